@@ -1,0 +1,63 @@
+// The byte layout of everything kaldrun writes: the catalogue file
+// "tanglor.lng", the default catalogue file "DEFAULT.LNG", and inside them
+// the catalogue entry, the language block, the message record and the end
+// record. Every rule of the layout lives here and nowhere else.
+//
+//   catalogue file   = signature "TgK" 0x1B, then catalogue entries back to back
+//   default file     = exactly one catalogue entry (EN), no signature
+//   catalogue entry  = code (2 bytes) | block length (u16 LE) | language block
+//   language block   = message records in line order | end record
+//   message record   = identifier (u16 LE) | length byte = text length + 1
+//                      | text (1..254 bytes, no NUL/CR/LF) | 0x00
+//   end record       = 00 00 00
+//
+// There is no count, index, checksum or trailer anywhere.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+inline constexpr std::array<unsigned char, 4> catalogue_signature = {0x54, 0x67, 0x4B, 0x1B};
+
+// The block buffer's size and so the largest language block, end record
+// included; not the 65535 that the 16-bit length field could express.
+inline constexpr std::size_t max_block_length = 65500;
+
+inline constexpr std::size_t end_record_size = 3;
+
+// The length byte counts the terminating NUL, so 255 allows 254 text bytes.
+inline constexpr std::size_t max_text_length = 254;
+
+inline constexpr std::size_t language_code_length = 2;
+
+constexpr std::size_t message_record_size(std::size_t text_length)
+{
+    return 2 + 1 + text_length + 1;
+}
+
+// Stores value low byte first at destination[0..1].
+void put_u16_le(unsigned char* destination, std::uint16_t value);
+
+// Writes one message record at the start of destination and returns its size.
+// The caller guarantees 1 <= text.size() <= max_text_length and that
+// destination holds message_record_size(text.size()) bytes.
+std::size_t put_message_record(std::span<unsigned char> destination, std::uint16_t message_id,
+                               std::string_view text);
+
+// Writes the end record at the start of destination (at least end_record_size
+// bytes) and returns its size.
+std::size_t put_end_record(std::span<unsigned char> destination);
+
+// Writes the 4-byte signature that opens a catalogue file.
+// Returns false when the stream did not take all of it.
+bool write_catalogue_signature(std::FILE* catalogue_file);
+
+// Appends one catalogue entry: the two code bytes, the block length, the
+// block. The writes stop at the first one that the stream does not take
+// whole, and the result is then false.
+bool write_catalogue_entry(std::FILE* output_file, const char* language_code,
+                           std::span<const unsigned char> language_block);

@@ -1,0 +1,22 @@
+// Owning handles for stdio streams, so that every open stream is closed
+// exactly once on every path.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+
+// An open stream, or empty when the open failed.
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// Opens name for writing in binary mode, creating it or emptying it.
+// Returns an empty Stream when it cannot be created.
+Stream create_output_file(const char* name);
+
+// Flushes and closes the stream now, leaving it empty. Returns false when
+// the flush or the close failed: for buffered output the first sign that
+// the data did not reach the file may only come here.
+bool close_stream(Stream& stream);

@@ -1,0 +1,16 @@
+// Runs a program to completion and collects what it printed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    std::string standard_output;  // every byte, unchanged
+    int exit_status = -1;         // the exit code, or -1 when it did not exit normally
+};
+
+// Runs program with arguments (argument 0 is supplied: the program's path) in
+// working_directory, with standard input empty, and waits for it.
+ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& working_directory);
