@@ -1,1 +1,208 @@
+#include "source/language_compiler.h"
+
+#include "support/scratch_directory.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// An encoder of the record layout of its own, so that the compiler is checked
+// against the layout rather than against itself.
+Bytes record(std::uint16_t message_id, const std::string& text)
+{
+    Bytes bytes;
+    bytes.push_back(static_cast<unsigned char>(message_id & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(message_id >> 8));
+    bytes.push_back(static_cast<unsigned char>(text.size() + 1));
+    for (const char c : text) bytes.push_back(static_cast<unsigned char>(c));
+    bytes.push_back(0);
+    return bytes;
+}
+
+Bytes block_of(const std::vector<Bytes>& records)
+{
+    Bytes block;
+    for (const Bytes& r : records) block.insert(block.end(), r.begin(), r.end());
+    block.resize(block.size() + 3, 0);
+    return block;
+}
+
+constexpr std::size_t guard_size = 64;
+constexpr unsigned char guard_byte = 0xA5;
+
+struct Compiled {
+    std::uint16_t result;
+    Bytes block;                // the first result bytes of the buffer
+    std::string printed;
+};
+
+class CompileLanguage : public testing::Test {
+protected:
+    ScratchDirectory scratch;
+    CurrentDirectoryChange in_scratch{scratch.path()};
+    // The block buffer with a guard behind it, to see any write past its end.
+    Bytes buffer = Bytes(max_block_length + guard_size, guard_byte);
+
+    Compiled compile(const char* language_code = "XX")
+    {
+        testing::internal::CaptureStdout();
+        const std::uint16_t result =
+            compile_language(std::span<unsigned char, max_block_length>(buffer.data(), max_block_length),
+                             language_code);
+        Compiled compiled{result, Bytes(buffer.begin(), buffer.begin() + result),
+                          testing::internal::GetCapturedStdout()};
+        EXPECT_EQ(Bytes(buffer.end() - guard_size, buffer.end()), Bytes(guard_size, guard_byte))
+            << "written past the end of the block buffer";
+        return compiled;
+    }
+
+    Compiled compile_source(const std::string& source)
+    {
+        scratch.write_file("NLS/TANGLOR.XX", source);
+        return compile();
+    }
+};
+
+TEST_F(CompileLanguage, WorkedExample)
+{
+    scratch.write_file("NLS/TANGLOR.EN", "# messages\r\n1.0:File not found\r\n2.5:Done\r\n");
+    const Compiled compiled = compile("EN");
+    EXPECT_EQ(compiled.result, 29);
+    EXPECT_EQ(compiled.block, block_of({record(0x0100, "File not found"), record(0x0205, "Done")}));
+    EXPECT_EQ(compiled.printed, "");
+}
+
+struct SourceCase {
+    const char* name;
+    std::string source;
+    std::vector<Bytes> records;
+};
+void PrintTo(const SourceCase& source_case, std::ostream* out) { *out << source_case.name; }
+
+class CompilesSource : public CompileLanguage, public testing::WithParamInterface<SourceCase> {};
+
+TEST_P(CompilesSource, IntoRecordsInLineOrder)
+{
+    const Compiled compiled = compile_source(GetParam().source);
+    const Bytes expected = block_of(GetParam().records);
+    EXPECT_EQ(compiled.result, expected.size());
+    EXPECT_EQ(compiled.block, expected);
+    EXPECT_EQ(compiled.printed, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CompilesSource, testing::Values(
+    SourceCase{"EmptyFile", "", {}},
+    SourceCase{"CommentsAndEmptyLinesOnly", "# one\r\n\r\n#\n\n", {}},
+    SourceCase{"RepeatedAndUnorderedIds", "1.0:a\n1.0:b\n0.9:c\n", {record(0x0100, "a"), record(0x0100, "b"),
+                                                                   record(0x0009, "c")}},
+    SourceCase{"LastLineWithoutLineFeed", "1.0:a\r\n1.1:b", {record(0x0100, "a"), record(0x0101, "b")}},
+    SourceCase{"TextKeepsLeadingSpacesAndTabs", "3.1:  x\t y  \r\n", {record(0x0301, "  x\t y")}},
+    SourceCase{"LoneCrEndsTheText", "3.2:a\rb\r\n", {record(0x0302, "a")}},
+    SourceCase{"LongestText", "1.0:" + std::string(254, 't'), {record(0x0100, std::string(254, 't'))}},
+    SourceCase{"LongCommentIsSkippedWhole", "#" + std::string(5000, '1') + ".0:x\r\n1.0:a\n",
+               {record(0x0100, "a")}},
+    SourceCase{"ContentFitsOnceSpacesAreTrimmed", "1.0:" + std::string(250, 'x') + std::string(1000, ' ') + "\n",
+               {record(0x0100, std::string(250, 'x'))}}),
+    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    std::string source;
+    std::string printed;
+};
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+class RefusesSource : public CompileLanguage, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RefusesSource, WithItsMessage)
+{
+    const Compiled compiled = compile_source(GetParam().source);
+    EXPECT_EQ(compiled.result, 0);
+    EXPECT_EQ(compiled.printed, GetParam().printed);
+}
+
+std::string comment_lines(std::size_t count)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < count; ++i) lines += "# comment\r\n";
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, RefusesSource, testing::Values(
+    FailureCase{"MalformedLineIsNamed", "1.0:a\n\nbad\n1.1:x\n",
+                "ERROR: line #3 of NLS\\TANGLOR.XX is malformed\r\n"},
+    FailureCase{"SpacesOnlyLineIsMalformed", "1.0:a\r\n   \r\n", "ERROR: line #2 of NLS\\TANGLOR.XX is malformed\r\n"},
+    FailureCase{"TextOfSpacesOnlyIsMalformed", "1.2:    \r\n", "ERROR: line #1 of NLS\\TANGLOR.XX is malformed\r\n"},
+    FailureCase{"NoMinorDigitsIsMalformed", "7.:text\n", "ERROR: line #1 of NLS\\TANGLOR.XX is malformed\r\n"},
+    FailureCase{"EofByteAfterLastLine", "1.0:a\r\n\x1A", "ERROR: line #2 of NLS\\TANGLOR.XX is malformed\r\n"},
+    FailureCase{"TextOver254Bytes", "1.0:a\n1.0:" + std::string(255, 't') + "\n",
+                "ERROR: line #2 of NLS\\TANGLOR.XX is too long\r\n"},
+    // Too long is tested before malformed.
+    FailureCase{"ContentOver511Bytes", "\n" + std::string(512, 'x') + "\n",
+                "ERROR: line #2 of NLS\\TANGLOR.XX is too long\r\n"},
+    // Line numbers count physical lines, however long, and pass 65535.
+    FailureCase{"LongCommentCountsOnce", "#" + std::string(509, 'c') + "\r\nbad\r\n",
+                "ERROR: line #2 of NLS\\TANGLOR.XX is malformed\r\n"},
+    FailureCase{"LineNumbersPass65535", comment_lines(70000) + "bad\r\n",
+                "ERROR: line #70001 of NLS\\TANGLOR.XX is malformed\r\n"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// 253 records of 258 bytes and one of 223 fill the block with the end record
+// to exactly 65500 bytes.
+std::string source_of_block_size(std::size_t last_text_length)
+{
+    std::string source;
+    for (int i = 0; i < 253; ++i) source += "1." + std::to_string(i) + ":" + std::string(254, 'm') + "\r\n";
+    source += "2.0:" + std::string(last_text_length, 'z') + "\r\n";
+    return source;
+}
+
+TEST_F(CompileLanguage, BlockFillsTheBufferExactly)
+{
+    const Compiled compiled = compile_source(source_of_block_size(219));
+    EXPECT_EQ(compiled.result, max_block_length);
+    EXPECT_EQ(compiled.printed, "");
+    ASSERT_EQ(compiled.block.size(), max_block_length);
+    EXPECT_EQ(Bytes(compiled.block.end() - 3, compiled.block.end()), Bytes(3, 0));
+    EXPECT_EQ(compiled.block[65274 + 2], 220);  // the last record's length byte
+}
+
+TEST_F(CompileLanguage, BlockOneByteOverIsRefused)
+{
+    const Compiled compiled = compile_source(source_of_block_size(220));
+    EXPECT_EQ(compiled.result, 0);
+    EXPECT_EQ(compiled.printed,
+              "ERROR: line #254 of NLS\\TANGLOR.XX does not fit in the 65500-byte language block\r\n");
+}
+
+TEST_F(CompileLanguage, MissingSourceCannotBeOpened)
+{
+    EXPECT_EQ(compile("FR").printed, "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\n");
+}
+
+TEST_F(CompileLanguage, SourceThatIsADirectoryCannotBeRead)
+{
+    std::filesystem::create_directories(scratch.path() / "NLS" / "TANGLOR.FR");
+    const Compiled compiled = compile("FR");
+    EXPECT_EQ(compiled.result, 0);
+    EXPECT_EQ(compiled.printed, "ERROR: FAILED TO READ 'NLS\\TANGLOR.FR'\r\n");
+}
+
+TEST_F(CompileLanguage, EachCallStartsAfresh)
+{
+    scratch.write_file("NLS/TANGLOR.EN", "1.0:" + std::string(100, 'e') + "\n");
+    scratch.write_file("NLS/TANGLOR.FR", "\nbad\n");
+    scratch.write_file("NLS/TANGLOR.PL", "4.2:p\n");
+    EXPECT_EQ(compile("EN").result, 107);
+    EXPECT_EQ(compile("FR").printed, "ERROR: line #2 of NLS\\TANGLOR.FR is malformed\r\n");
+    const Compiled polish = compile("PL");
+    EXPECT_EQ(polish.block, block_of({record(0x0402, "p")}));
+}
+
+} // namespace
