@@ -1,10 +1,649 @@
+// End-to-end cases: each one runs the built kaldrun in a fresh scratch
+// directory and compares its standard output, its exit status and the two
+// output files, tanglor.lng and DEFAULT.LNG, byte for byte with what the case
+// states. A case is data; one driver runs them all.
+
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
+
 #include <gtest/gtest.h>
-TEST(EndToEnd, UsageLine)
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Writing bytes by hand
+
+// Bytes given as hex pairs; spaces are ignored: hex("54 67 4B 1B").
+std::string hex(std::string_view pairs)
 {
-    ScratchDirectory scratch;
-    const ProgramResult result = run_program(KALDRUN_BINARY, {}, scratch.path());
-    EXPECT_EQ(result.standard_output, "usage: kaldrun en fr pl etc\n");
-    EXPECT_EQ(result.exit_status, 1);
+    std::string bytes;
+    int high = -1;
+    for (const char c : pairs) {
+        if (c == ' ') continue;
+        int value = 0;
+        if (c >= '0' && c <= '9') value = c - '0';
+        else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+        else throw std::invalid_argument("not a hex digit in: " + std::string(pairs));
+        if (high < 0) {
+            high = value;
+        } else {
+            bytes.push_back(static_cast<char>(high * 16 + value));
+            high = -1;
+        }
+    }
+    if (high >= 0) throw std::invalid_argument("odd number of hex digits in: " + std::string(pairs));
+    return bytes;
 }
+
+std::string repeat(std::size_t count, std::string_view piece)
+{
+    std::string bytes;
+    bytes.reserve(count * piece.size());
+    for (std::size_t i = 0; i < count; ++i) bytes += piece;
+    return bytes;
+}
+
+// For the cases too large to spell out: a message record is the identifier
+// low byte first, the length byte (text length + 1), the text and a NUL.
+std::string record(unsigned message_id, std::string_view text)
+{
+    if (text.empty() || text.size() > 254) throw std::logic_error("no such record");
+    std::string bytes;
+    bytes.push_back(static_cast<char>(message_id & 0xFF));
+    bytes.push_back(static_cast<char>(message_id >> 8));
+    bytes.push_back(static_cast<char>(text.size() + 1));
+    bytes += text;
+    bytes.push_back('\0');
+    return bytes;
+}
+
+const std::string signature = hex("54 67 4B 1B");  // "TgK" 0x1B
+const std::string end_record = hex("00 00 00");
+
+// The sources of the worked example and their catalogue entries.
+const std::string en_source = "# messages\r\n1.0:File not found\r\n2.5:Done\r\n";
+const std::string fr_source = "1.0:Introuvable\r\n";
+// EN, block length 29: 1.0 (00 01, length byte 15, 14 bytes), 2.5 (05 02,
+// length byte 5, 4 bytes), end record.
+const std::string en_entry = hex("45 4E 1D 00"
+                                 "00 01 0F 46 69 6C 65 20 6E 6F 74 20 66 6F 75 6E 64 00"
+                                 "05 02 05 44 6F 6E 65 00"
+                                 "00 00 00");
+// FR, block length 18: 1.0 (00 01, length byte 12, 11 bytes), end record.
+const std::string fr_entry = hex("46 52 12 00"
+                                 "00 01 0C 49 6E 74 72 6F 75 76 61 62 6C 65 00"
+                                 "00 00 00");
+
+const std::string computed_en = "computed EN lang block of 29 bytes\r\n";
+const std::string computed_fr = "computed FR lang block of 18 bytes\r\n";
+
+// ---------------------------------------------------------------------------
+// Cases
+
+// What a case puts into the scratch directory before the run.
+struct SetUpItem {
+    enum class Kind { file, directory, symlink_to_dev_full };
+    Kind kind;
+    fs::path path;
+    std::string bytes;  // for a file
+};
+
+SetUpItem file(fs::path path, std::string bytes)
+{
+    return {SetUpItem::Kind::file, std::move(path), std::move(bytes)};
+}
+SetUpItem directory(fs::path path) { return {SetUpItem::Kind::directory, std::move(path), {}}; }
+// A disk that takes nothing: every write to it fails with ENOSPC.
+SetUpItem full_disk(fs::path path) { return {SetUpItem::Kind::symlink_to_dev_full, std::move(path), {}}; }
+
+// What one output file must be after the run.
+struct ExpectedFile {
+    enum class Kind { absent, bytes, unchanged };
+    Kind kind;
+    std::string bytes;
+};
+
+ExpectedFile absent() { return {ExpectedFile::Kind::absent, {}}; }
+ExpectedFile holds(std::string bytes) { return {ExpectedFile::Kind::bytes, std::move(bytes)}; }
+// Exactly as set up: the same bytes, the same directory or the same symlink;
+// absent when the case set up nothing there.
+ExpectedFile unchanged() { return {ExpectedFile::Kind::unchanged, {}}; }
+
+struct Case {
+    std::string name;
+    std::vector<SetUpItem> set_up;
+    std::vector<std::string> arguments;
+    std::string standard_output;
+    int exit_status;
+    ExpectedFile tanglor_lng;
+    ExpectedFile default_lng;
+};
+
+// gtest prints the parameter when it lists or reports a test; the name is
+// enough, some cases hold a megabyte of source.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::vector<Case> driver_cases()
+{
+    return {
+        {"WorkedExample",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source)},
+         {"en", "fr"},
+         "computed EN lang block of 29 bytes\r\ncomputed FR lang block of 18 bytes\r\n",
+         0,
+         // 59 bytes: signature; EN, 29; 1.0 "File not found"; 2.5 "Done"; end
+         // record; FR, 18; 1.0 "Introuvable"; end record.
+         holds(hex("54 67 4B 1B"
+                   "45 4E 1D 00"
+                   "00 01 0F 46 69 6C 65 20 6E 6F 74 20 66 6F 75 6E 64 00"
+                   "05 02 05 44 6F 6E 65 00"
+                   "00 00 00"
+                   "46 52 12 00"
+                   "00 01 0C 49 6E 74 72 6F 75 76 61 62 6C 65 00"
+                   "00 00 00")),
+         // 33 bytes: offsets 4 to 36 of the catalogue.
+         holds(hex("45 4E 1D 00"
+                   "00 01 0F 46 69 6C 65 20 6E 6F 74 20 66 6F 75 6E 64 00"
+                   "05 02 05 44 6F 6E 65 00"
+                   "00 00 00"))},
+
+        // --- The first failure ends the run.
+        {"NoArguments_TouchesNoFile",
+         {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", "old catalogue"),
+          file("DEFAULT.LNG", "old default")},
+         {},
+         "usage: kaldrun en fr pl etc\n",
+         1,
+         unchanged(),
+         unchanged()},
+        {"NoArguments_CreatesNoFile",
+         {file("NLS/TANGLOR.EN", en_source)},
+         {},
+         "usage: kaldrun en fr pl etc\n",
+         1,
+         absent(),
+         absent()},
+        {"EmptyArgument",
+         {file("NLS/TANGLOR.EN", en_source)},
+         {""},
+         "INVALID LANG SPECIFIED: \r\n",
+         1,
+         holds(signature),
+         absent()},
+        {"OneByteArgument",
+         {file("NLS/TANGLOR.EN", en_source)},
+         {"e"},
+         "INVALID LANG SPECIFIED: e\r\n",
+         1,
+         holds(signature),
+         absent()},
+        // The catalogue is created before the first code is looked at, so an
+        // old one is emptied down to its signature; DEFAULT.LNG is not touched.
+        {"ThreeByteArgument_ShownAsTyped_EmptiesOldCatalogue",
+         {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", "old catalogue"),
+          file("DEFAULT.LNG", "old default")},
+         {"eNg", "en"},
+         "INVALID LANG SPECIFIED: eNg\r\n",
+         1,
+         holds(signature),
+         unchanged()},
+        // pl is never looked at: its source does not even exist.
+        {"InvalidArgumentAfterValidOnes",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source)},
+         {"en", "fr", "xyz", "pl"},
+         computed_en + computed_fr + "INVALID LANG SPECIFIED: xyz\r\n",
+         1,
+         holds(signature + en_entry + fr_entry),
+         holds(en_entry)},
+        {"CatalogueFileIsADirectory",
+         {file("NLS/TANGLOR.EN", en_source), directory("tanglor.lng"), file("DEFAULT.LNG", "old default")},
+         {"en"},
+         "ERR: failed to open or create TANGLOR.LNG\n",
+         1,
+         unchanged(),
+         unchanged()},
+        // The EN entry is in the catalogue already; FR is not handled.
+        {"DefaultFileIsADirectory",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source), directory("DEFAULT.LNG")},
+         {"en", "fr"},
+         computed_en + "ERROR: FAILED TO OPEN OR CREATE DEFAULT.LNG\n",
+         1,
+         holds(signature + en_entry),
+         unchanged()},
+        {"MissingSource",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.PL", fr_source)},
+         {"en", "fr", "pl"},
+         computed_en + "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n",
+         1,
+         holds(signature + en_entry),
+         holds(en_entry)},
+        {"MissingNlsFolder",
+         {},
+         {"fr"},
+         "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n",
+         1,
+         holds(signature),
+         absent()},
+        // A directory opens for reading here, and then fails to read.
+        {"SourceIsADirectory",
+         {file("NLS/TANGLOR.EN", en_source), directory("NLS/TANGLOR.FR")},
+         {"en", "fr"},
+         computed_en + "ERROR: FAILED TO READ 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n",
+         1,
+         holds(signature + en_entry),
+         holds(en_entry)},
+        // The lines after the first malformed one are not read, and no block
+        // of FR is written.
+        {"MalformedLine",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", "1.0:a\r\n\r\nbad\r\n1.1:x\r\n")},
+         {"en", "fr"},
+         computed_en + "ERROR: line #3 of NLS\\TANGLOR.FR is malformed\r\nERROR COMPUTING LANG 'FR'\r\n",
+         1,
+         holds(signature + en_entry),
+         holds(en_entry)},
+
+        // --- A full disk behind either output file. Streams are buffered, so
+        // the catalogue's signature is taken and the failure shows once the
+        // entry is written out, after the progress line.
+        {"CatalogueOnFullDisk",
+         {file("NLS/TANGLOR.FR", fr_source), full_disk("tanglor.lng"), file("DEFAULT.LNG", "old default")},
+         {"fr"},
+         computed_fr + "ERROR WRITING TO OUTPUT FILE\r\n",
+         1,
+         unchanged(),
+         unchanged()},
+        // Each entry is flushed before the next step: the failure shows at EN,
+        // so DEFAULT.LNG is not written for an entry the catalogue lost, and FR
+        // is not handled.
+        {"CatalogueOnFullDisk_StopsAtTheFirstEntry",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source), full_disk("tanglor.lng")},
+         {"en", "fr"},
+         computed_en + "ERROR WRITING TO OUTPUT FILE\r\n",
+         1,
+         unchanged(),
+         absent()},
+        // The run has failed already: the failing close adds no second line.
+        {"CatalogueOnFullDisk_AfterInvalidArgument",
+         {file("NLS/TANGLOR.FR", fr_source), full_disk("tanglor.lng")},
+         {"xyz"},
+         "INVALID LANG SPECIFIED: xyz\r\n",
+         1,
+         unchanged(),
+         absent()},
+        {"CatalogueOnFullDisk_AfterMissingSource",
+         {full_disk("tanglor.lng")},
+         {"fr"},
+         "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n",
+         1,
+         unchanged(),
+         absent()},
+        // The catalogue keeps the EN entry; FR is not handled.
+        {"DefaultFileOnFullDisk",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source), full_disk("DEFAULT.LNG")},
+         {"en", "fr"},
+         computed_en + "ERROR WRITING TO OUTPUT FILE\r\n",
+         1,
+         holds(signature + en_entry),
+         unchanged()},
+
+        // --- Codes.
+        {"CodesAreUpperCased",
+         {file("NLS/TANGLOR.FR", fr_source)},
+         {"fr", "Fr", "fR"},
+         computed_fr + computed_fr + computed_fr,
+         0,
+         holds(signature + fr_entry + fr_entry + fr_entry),
+         absent()},
+        // Every byte from 0x61 up loses 0x20: "e{" is E[ (45 5B) and reads
+        // NLS/TANGLOR.E[; E9 becomes C9 while the grave accent 0x60 stays.
+        {"BytesFrom0x61UpAreLowered",
+         {file("NLS/TANGLOR.E[", "1.0:a\n"), file("NLS/TANGLOR.\xC9`", "")},
+         {"e{", "\xE9`"},
+         "computed E[ lang block of 8 bytes\r\n"
+         "computed \xC9` lang block of 3 bytes\r\n",
+         0,
+         holds(signature + hex("45 5B 08 00  00 01 02 61 00  00 00 00") + hex("C9 60 03 00  00 00 00")),
+         absent()},
+        // Both EN are appended; DEFAULT.LNG, longer before, is emptied each
+        // time and ends up holding one entry.
+        {"EnGivenTwice",
+         {file("NLS/TANGLOR.EN", en_source), file("DEFAULT.LNG", repeat(100, "z"))},
+         {"en", "eN"},
+         computed_en + computed_en,
+         0,
+         holds(signature + en_entry + en_entry),
+         holds(en_entry)},
+        {"NoEn_OldDefaultKept_OldCatalogueReplaced",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
+          file("tanglor.lng", repeat(100, "z")), file("DEFAULT.LNG", "old default")},
+         {"fr"},
+         computed_fr,
+         0,
+         holds(signature + fr_entry),
+         unchanged()},
+        // A source without message entries gives the end record alone: a
+        // 7-byte entry (code, 03 00, 00 00 00).
+        {"SourcesWithoutEntries",
+         {file("NLS/TANGLOR.FR", ""), file("NLS/TANGLOR.PL", "# only comments\r\n\r\n#\n\n")},
+         {"fr", "pl"},
+         "computed FR lang block of 3 bytes\r\ncomputed PL lang block of 3 bytes\r\n",
+         0,
+         holds(signature + hex("46 52 03 00 00 00 00") + hex("50 4C 03 00 00 00 00")),
+         absent()},
+    };
+}
+
+std::vector<Case> source_cases()
+{
+    const std::string fr_failed = "ERROR COMPUTING LANG 'FR'\r\n";
+
+    // The forms of a line, in one source. Block of 73 bytes (0x49).
+    const std::string line_forms = "# comment\r\n"
+                                   "\r\n"
+                                   "\n"
+                                   "12.34:text  \r\n"          // 22 0C, trailing spaces trimmed
+                                   "1.2::x:y\n"                // 02 01, text ":x:y"
+                                   "1.3:  two\tspaces \t \r\n" // 03 01, only the last space goes
+                                   "1.4:a\rb\r\n"              // 04 01, a lone CR ends the line
+                                   "70000.1:wrap\n"            // 70000 wraps to 0x1170: 01 70
+                                   "1.300:x\n"                 // 0x0100 | 0x012C: 2C 01
+                                   "1.256:y\n"                 // 0x0100 | 0x0100: 00 01
+                                   "0.0:\x1A\n"                // 0x1A is an ordinary byte
+                                   "007.008:last";             // no LF at the end: 08 07
+    const std::string line_forms_block = hex("22 0C 05 74 65 78 74 00"
+                                             "02 01 05 3A 78 3A 79 00"
+                                             "03 01 0F 20 20 74 77 6F 09 73 70 61 63 65 73 20 09 00"
+                                             "04 01 02 61 00"
+                                             "01 70 05 77 72 61 70 00"
+                                             "2C 01 02 78 00"
+                                             "00 01 02 79 00"
+                                             "00 00 02 1A 00"
+                                             "08 07 05 6C 61 73 74 00"
+                                             "00 00 00");
+
+    // A comment line of a million bytes; at offset 511 stands what would read
+    // as an entry if the line were cut into 511-byte pieces.
+    const std::string million_byte_comment =
+        "#" + repeat(510, "c") + "1.1:tail" + repeat(1'000'000 - 519, "c") + "\r\n";
+
+    // 511 bytes of content, made of 254 digits of major number (253 leading
+    // zeros and 1), ".2:" and a text of 254 bytes; then spaces past the buffer.
+    const std::string content_511_text_254 = repeat(253, "0") + "1.2:" + repeat(254, "x");
+
+    // A block of exactly 65500 bytes: 253 records of 254-byte texts (258 bytes
+    // each, 65274 in all), one of 219 bytes (223), and the end record (3).
+    std::string full_source = "# fills the block to its last byte\r\n";
+    std::string full_block;
+    for (int i = 0; i < 253; ++i) {
+        full_source += "1.1:" + repeat(254, "a") + "\r\n";
+        full_block += record(0x0101, repeat(254, "a"));
+    }
+    std::string overfull_source = full_source + "1.2:" + repeat(220, "b") + "\r\n";  // line 255
+    full_source += "1.2:" + repeat(219, "b") + "\r\n";
+    full_block += record(0x0102, repeat(219, "b")) + end_record;
+    if (full_block.size() != 65500) throw std::logic_error("the full block is not 65500 bytes");
+
+    return {
+        {"LineForms",
+         {file("NLS/TANGLOR.PL", line_forms)},
+         {"pl"},
+         "computed PL lang block of 73 bytes\r\n",
+         0,
+         holds(signature + hex("50 4C 49 00") + line_forms_block),
+         absent()},
+
+        // --- Long lines: a line is the whole physical line.
+        // 510 bytes of comment and CR LF: line 2 is line 2.
+        {"LongComment_LineNumbersAsInAnEditor",
+         {file("NLS/TANGLOR.FR", "#" + repeat(509, "c") + "\r\nbad\r\n")},
+         {"fr"},
+         "ERROR: line #2 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        {"MillionByteComment_Skipped",
+         {file("NLS/TANGLOR.FR", million_byte_comment + "2.0:ok\r\n")},
+         {"fr"},
+         "computed FR lang block of 9 bytes\r\n",
+         0,
+         holds(signature + hex("46 52 09 00  00 02 03 6F 6B 00  00 00 00")),
+         absent()},
+        // What follows a CR is dropped, however long.
+        {"LongTailAfterCr_Dropped",
+         {file("NLS/TANGLOR.FR", "1.1:x\r" + repeat(1000, "j") + "\n1.2:y\n")},
+         {"fr"},
+         "computed FR lang block of 13 bytes\r\n",
+         0,
+         holds(signature + hex("46 52 0D 00  01 01 02 78 00  02 01 02 79 00  00 00 00")),
+         absent()},
+        // Content of 512 bytes: "1.1:" and 508 bytes of text.
+        {"EntryContentOf512_TooLong",
+         {file("NLS/TANGLOR.FR", "1.0:a\r\n1.1:" + repeat(508, "x") + "\r\n")},
+         {"fr"},
+         "ERROR: line #2 of NLS\\TANGLOR.FR is too long\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        // Spaces inside the content count: x, 600 spaces, y.
+        {"EntryContentWithInnerSpacesPast511_TooLong",
+         {file("NLS/TANGLOR.FR", "1.1:x" + repeat(600, " ") + "y\r\n")},
+         {"fr"},
+         "ERROR: line #1 of NLS\\TANGLOR.FR is too long\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        // The length test comes before the malformed test.
+        {"MalformedContentOf512_TooLong",
+         {file("NLS/TANGLOR.FR", "bad" + repeat(509, "x") + "\n")},
+         {"fr"},
+         "ERROR: line #1 of NLS\\TANGLOR.FR is too long\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        // Trailing spaces are no content: 511 bytes are not too long, and the
+        // entry is reported for what it is.
+        {"MalformedContentOf511AndTrailingSpaces_Malformed",
+         {file("NLS/TANGLOR.FR", "bad" + repeat(508, "x") + repeat(2000, " ") + "\r\n")},
+         {"fr"},
+         "ERROR: line #1 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        // Content of 511 bytes passes the length test, but its text of 507
+        // bytes does not fit a record.
+        {"EntryContentOf511AndTrailingSpaces_TextTooLong",
+         {file("NLS/TANGLOR.FR", "1.1:" + repeat(507, "x") + repeat(2000, " ") + "\r\n")},
+         {"fr"},
+         "ERROR: line #1 of NLS\\TANGLOR.FR is too long\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        // Block: 258-byte record (02 01 FF, text, 00) and end record, 261 = 0x0105.
+        {"EntryContentOf511AndTrailingSpaces_Text254Accepted",
+         {file("NLS/TANGLOR.FR", content_511_text_254 + repeat(2000, " ") + "\r\n")},
+         {"fr"},
+         "computed FR lang block of 261 bytes\r\n",
+         0,
+         holds(signature + hex("46 52 05 01  02 01 FF") + repeat(254, "x") + hex("00  00 00 00")),
+         absent()},
+        // Line numbers do not wrap at 65536.
+        {"LineNumberPast65535",
+         {file("NLS/TANGLOR.FR", repeat(70000, "#\r\n") + "bad\r\n")},
+         {"fr"},
+         "ERROR: line #70001 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+
+        // --- Texts and blocks at their limits.
+        {"Text254_LengthByteFF",
+         {file("NLS/TANGLOR.FR", "1.0:" + repeat(254, "t") + "\r\n")},
+         {"fr"},
+         "computed FR lang block of 261 bytes\r\n",
+         0,
+         holds(signature + hex("46 52 05 01  00 01 FF") + repeat(254, "t") + hex("00  00 00 00")),
+         absent()},
+        {"Text255_TooLong",
+         {file("NLS/TANGLOR.FR", "1.0:ok\r\n1.1:" + repeat(255, "t") + "\r\n")},
+         {"fr"},
+         "ERROR: line #2 of NLS\\TANGLOR.FR is too long\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        {"NoMinorDigits_Malformed",
+         {file("NLS/TANGLOR.FR", "7.0:text\r\n7.:text\r\n")},
+         {"fr"},
+         "ERROR: line #2 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        // 65500 = DC FF.
+        {"BlockOf65500_Fits",
+         {file("NLS/TANGLOR.EN", full_source)},
+         {"en"},
+         "computed EN lang block of 65500 bytes\r\n",
+         0,
+         holds(signature + "EN" + hex("DC FF") + full_block),
+         holds("EN" + hex("DC FF") + full_block)},
+        {"BlockOf65501_DoesNotFit",
+         {file("NLS/TANGLOR.FR", overfull_source)},
+         {"fr"},
+         "ERROR: line #255 of NLS\\TANGLOR.FR does not fit in the 65500-byte language block\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+    };
+}
+
+std::vector<Case> all_cases()
+{
+    std::vector<Case> cases = driver_cases();
+    std::vector<Case> more = source_cases();
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+// ---------------------------------------------------------------------------
+// The driver
+
+std::string escaped(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r') text += "\\r";
+        else if (byte == '\n') text += "\\n";
+        else if (byte == '\\') text += "\\\\";
+        else if (byte >= 0x20 && byte < 0x7F) text += c;
+        else {
+            text += "\\x";
+            text += digits[byte >> 4];
+            text += digits[byte & 0xF];
+        }
+    }
+    return text;
+}
+
+// Empty when equal; otherwise the sizes and the bytes around the first
+// difference, so that a 65 KB mismatch stays readable.
+std::string difference(std::string_view expected, std::string_view actual)
+{
+    if (expected == actual) return {};
+    const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    const auto at = static_cast<std::size_t>(mismatch.first - expected.begin());
+    const std::size_t from = at > 24 ? at - 24 : 0;
+    const auto window = [&](std::string_view bytes) {
+        if (from >= bytes.size()) return std::string("(ends before)");
+        return (from > 0 ? "..." : "") + escaped(bytes.substr(from, 64))
+               + (from + 64 < bytes.size() ? "..." : "");
+    };
+    std::ostringstream out;
+    out << "expected " << expected.size() << " bytes, got " << actual.size()
+        << "; first difference at offset " << at << "\n  expected: " << window(expected)
+        << "\n  actual:   " << window(actual);
+    return out.str();
+}
+
+void set_up(const ScratchDirectory& scratch, const SetUpItem& item)
+{
+    const fs::path where = scratch.path() / item.path;
+    switch (item.kind) {
+    case SetUpItem::Kind::file:
+        scratch.write_file(item.path, item.bytes);
+        break;
+    case SetUpItem::Kind::directory:
+        fs::create_directories(where);
+        break;
+    case SetUpItem::Kind::symlink_to_dev_full:
+        fs::create_directories(where.parent_path());
+        fs::create_symlink("/dev/full", where);
+        break;
+    }
+}
+
+void expect_output_file(const ScratchDirectory& scratch, const Case& c, const fs::path& name,
+                        const ExpectedFile& expected)
+{
+    SCOPED_TRACE(name.string());
+    const fs::path where = scratch.path() / name;
+    const fs::file_status status = fs::symlink_status(where);
+
+    ExpectedFile wanted = expected;
+    const SetUpItem* before = nullptr;
+    if (expected.kind == ExpectedFile::Kind::unchanged) {
+        for (const SetUpItem& item : c.set_up) {
+            if (item.path == name) before = &item;
+        }
+        if (before == nullptr) wanted = absent();
+        else if (before->kind == SetUpItem::Kind::file) wanted = holds(before->bytes);
+    }
+
+    if (wanted.kind == ExpectedFile::Kind::absent) {
+        EXPECT_FALSE(fs::exists(status)) << "should not exist";
+    } else if (wanted.kind == ExpectedFile::Kind::bytes) {
+        ASSERT_TRUE(fs::is_regular_file(status)) << "should be a regular file";
+        const std::string diff = difference(wanted.bytes, scratch.read_file(name).value_or(""));
+        EXPECT_TRUE(diff.empty()) << diff;
+    } else if (before->kind == SetUpItem::Kind::directory) {
+        EXPECT_TRUE(fs::is_directory(status)) << "should still be the directory set up";
+    } else {
+        ASSERT_TRUE(fs::is_symlink(status)) << "should still be the symlink set up";
+        EXPECT_EQ(fs::read_symlink(where), fs::path("/dev/full"));
+    }
+}
+
+class EndToEnd : public testing::TestWithParam<Case> {};
+
+TEST_P(EndToEnd, Run)
+{
+    const Case& c = GetParam();
+    ScratchDirectory scratch;
+    for (const SetUpItem& item : c.set_up) set_up(scratch, item);
+
+    const ProgramResult result = run_program(KALDRUN_BINARY, c.arguments, scratch.path());
+
+    const std::string stdout_diff = difference(c.standard_output, result.standard_output);
+    EXPECT_TRUE(stdout_diff.empty()) << "standard output: " << stdout_diff;
+    EXPECT_EQ(result.exit_status, c.exit_status);
+    expect_output_file(scratch, c, "tanglor.lng", c.tanglor_lng);
+    expect_output_file(scratch, c, "DEFAULT.LNG", c.default_lng);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(all_cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+} // namespace
