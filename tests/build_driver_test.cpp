@@ -31,8 +31,10 @@ TEST(BuildDriver, RefusedBlockBufferTouchesNoFile)
 
 TEST(BuildDriver, BlockBufferIsOneRequestOf65500Bytes)
 {
-    static std::size_t requests = 0;
-    static std::size_t requested_size = 0;
+    static std::size_t requests;
+    static std::size_t requested_size;
+    requests = 0;
+    requested_size = 0;
     const auto counting = [](std::size_t size) -> unsigned char* {
         ++requests;
         requested_size = size;

@@ -1,10 +1,11 @@
 #include "catalogue/catalogue_format.h"
 
+#include "platform/stream.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,6 @@ TEST(EndRecord, IsThreeZeroBytes)
     EXPECT_EQ(Bytes(area.begin(), area.end()), bytes_of({0x00, 0x00, 0x00, 0xAA}));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 Bytes contents(std::FILE* file)
 {
@@ -58,7 +55,7 @@ Bytes contents(std::FILE* file)
 
 TEST(CatalogueFile, SignatureThenEntries)
 {
-    File file(std::tmpfile());
+    Stream file(std::tmpfile());
     const Bytes block = bytes_of({0x00, 0x01, 0x02, 'a', 0x00, 0x00, 0x00, 0x00});
     ASSERT_TRUE(write_catalogue_signature(file.get()));
     ASSERT_TRUE(write_catalogue_entry(file.get(), "EN", block));
@@ -70,7 +67,7 @@ TEST(CatalogueFile, SignatureThenEntries)
 
 TEST(CatalogueFile, BlockLengthIsLittleEndian)
 {
-    File file(std::tmpfile());
+    Stream file(std::tmpfile());
     const Bytes block(max_block_length, 0);
     ASSERT_TRUE(write_catalogue_entry(file.get(), "PL", block));
     const Bytes written = contents(file.get());
@@ -80,7 +77,7 @@ TEST(CatalogueFile, BlockLengthIsLittleEndian)
 
 TEST(CatalogueFile, ShortWriteIsReported)
 {
-    File full(std::fopen("/dev/full", "wb"));
+    Stream full(std::fopen("/dev/full", "wb"));
     ASSERT_NE(full, nullptr);
     std::setvbuf(full.get(), nullptr, _IONBF, 0);  // so the device's refusal shows at once
     EXPECT_FALSE(write_catalogue_signature(full.get()));

@@ -1,5 +1,6 @@
 #include "source/language_compiler.h"
 
+#include "support/catalogue_bytes.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// An encoder of the record layout of its own, so that the compiler is checked
-// against the layout rather than against itself.
-Bytes record(std::uint16_t message_id, const std::string& text)
+std::string block_of(const std::vector<std::string>& records)
 {
-    Bytes bytes;
-    bytes.push_back(static_cast<unsigned char>(message_id & 0xFF));
-    bytes.push_back(static_cast<unsigned char>(message_id >> 8));
-    bytes.push_back(static_cast<unsigned char>(text.size() + 1));
-    for (const char c : text) bytes.push_back(static_cast<unsigned char>(c));
-    bytes.push_back(0);
-    return bytes;
-}
-
-Bytes block_of(const std::vector<Bytes>& records)
-{
-    Bytes block;
-    for (const Bytes& r : records) block.insert(block.end(), r.begin(), r.end());
-    block.resize(block.size() + 3, 0);
-    return block;
+    std::string block;
+    for (const std::string& r : records) block += r;
+    return block + end_record;
 }
 
 constexpr std::size_t guard_size = 64;
@@ -38,7 +25,7 @@ constexpr unsigned char guard_byte = 0xA5;
 
 struct Compiled {
     std::uint16_t result;
-    Bytes block;                // the first result bytes of the buffer
+    std::string block;          // the first result bytes of the buffer
     std::string printed;
 };
 
@@ -55,7 +42,7 @@ protected:
         const std::uint16_t result =
             compile_language(std::span<unsigned char, max_block_length>(buffer.data(), max_block_length),
                              language_code);
-        Compiled compiled{result, Bytes(buffer.begin(), buffer.begin() + result),
+        Compiled compiled{result, std::string(buffer.begin(), buffer.begin() + result),
                           testing::internal::GetCapturedStdout()};
         EXPECT_EQ(Bytes(buffer.end() - guard_size, buffer.end()), Bytes(guard_size, guard_byte))
             << "written past the end of the block buffer";
@@ -81,7 +68,7 @@ TEST_F(CompileLanguage, WorkedExample)
 struct SourceCase {
     const char* name;
     std::string source;
-    std::vector<Bytes> records;
+    std::vector<std::string> records;
 };
 void PrintTo(const SourceCase& source_case, std::ostream* out) { *out << source_case.name; }
 
@@ -90,7 +77,7 @@ class CompilesSource : public CompileLanguage, public testing::WithParamInterfac
 TEST_P(CompilesSource, IntoRecordsInLineOrder)
 {
     const Compiled compiled = compile_source(GetParam().source);
-    const Bytes expected = block_of(GetParam().records);
+    const std::string expected = block_of(GetParam().records);
     EXPECT_EQ(compiled.result, expected.size());
     EXPECT_EQ(compiled.block, expected);
     EXPECT_EQ(compiled.printed, "");
@@ -169,8 +156,7 @@ TEST_F(CompileLanguage, BlockFillsTheBufferExactly)
     EXPECT_EQ(compiled.result, max_block_length);
     EXPECT_EQ(compiled.printed, "");
     ASSERT_EQ(compiled.block.size(), max_block_length);
-    EXPECT_EQ(Bytes(compiled.block.end() - 3, compiled.block.end()), Bytes(3, 0));
-    EXPECT_EQ(compiled.block[65274 + 2], 220);  // the last record's length byte
+    EXPECT_EQ(compiled.block.substr(65274), record(0x0200, std::string(219, 'z')) + end_record);
 }
 
 TEST_F(CompileLanguage, BlockOneByteOverIsRefused)

@@ -3,6 +3,7 @@
 // output files, tanglor.lng and DEFAULT.LNG, byte for byte with what the case
 // states. A case is data; one driver runs them all.
 
+#include "support/catalogue_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
 
@@ -22,56 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Writing bytes by hand
-
-// Bytes given as hex pairs; spaces are ignored: hex("54 67 4B 1B").
-std::string hex(std::string_view pairs)
-{
-    std::string bytes;
-    int high = -1;
-    for (const char c : pairs) {
-        if (c == ' ') continue;
-        int value = 0;
-        if (c >= '0' && c <= '9') value = c - '0';
-        else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-        else throw std::invalid_argument("not a hex digit in: " + std::string(pairs));
-        if (high < 0) {
-            high = value;
-        } else {
-            bytes.push_back(static_cast<char>(high * 16 + value));
-            high = -1;
-        }
-    }
-    if (high >= 0) throw std::invalid_argument("odd number of hex digits in: " + std::string(pairs));
-    return bytes;
-}
-
-std::string repeat(std::size_t count, std::string_view piece)
-{
-    std::string bytes;
-    bytes.reserve(count * piece.size());
-    for (std::size_t i = 0; i < count; ++i) bytes += piece;
-    return bytes;
-}
-
-// For the cases too large to spell out: a message record is the identifier
-// low byte first, the length byte (text length + 1), the text and a NUL.
-std::string record(unsigned message_id, std::string_view text)
-{
-    if (text.empty() || text.size() > 254) throw std::logic_error("no such record");
-    std::string bytes;
-    bytes.push_back(static_cast<char>(message_id & 0xFF));
-    bytes.push_back(static_cast<char>(message_id >> 8));
-    bytes.push_back(static_cast<char>(text.size() + 1));
-    bytes += text;
-    bytes.push_back('\0');
-    return bytes;
-}
-
 const std::string signature = hex("54 67 4B 1B");  // "TgK" 0x1B
-const std::string end_record = hex("00 00 00");
 
 // The sources of the worked example and their catalogue entries.
 const std::string en_source = "# messages\r\n1.0:File not found\r\n2.5:Done\r\n";

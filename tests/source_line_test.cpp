@@ -1,22 +1,23 @@
 #include "source/source_line.h"
 
+#include "platform/stream.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File stream_of(const std::string& bytes)
+Stream stream_of(const std::string& bytes)
 {
-    File file(std::tmpfile());
+    Stream file(std::tmpfile());
     std::fwrite(bytes.data(), 1, bytes.size(), file.get());
     std::rewind(file.get());
     return file;
@@ -30,7 +31,7 @@ struct ReadLine {
 // Reads every line of bytes, as the compiler does, with a buffer of capacity bytes.
 std::vector<ReadLine> read_all(const std::string& bytes, std::size_t capacity = line_buffer_size)
 {
-    File file = stream_of(bytes);
+    Stream file = stream_of(bytes);
     std::vector<char> buffer(capacity, 'Z');
     std::vector<ReadLine> lines;
     for (;;) {
@@ -118,11 +119,36 @@ TEST(ReadSourceLineLong, SmallBufferHoldsCapacityLessOne)
 TEST(ReadSourceLineError, ReadErrorEndsTheLines)
 {
     // A directory opens for reading on Linux and then fails to read.
-    File directory(std::fopen(".", "rb"));
+    Stream directory(std::fopen(".", "rb"));
     ASSERT_NE(directory, nullptr);
     char buffer[line_buffer_size];
     EXPECT_EQ(read_source_line(buffer, directory.get()), no_more_lines);
     EXPECT_TRUE(std::ferror(directory.get()));
+}
+
+// A stream that yields its bytes and then fails to read, as a failing disk does.
+ssize_t read_then_fail(void* cookie, char* buffer, size_t size)
+{
+    auto& rest = *static_cast<std::string_view*>(cookie);
+    if (rest.empty()) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min(size, rest.size());
+    std::memcpy(buffer, rest.data(), count);
+    rest.remove_prefix(count);
+    return static_cast<ssize_t>(count);
+}
+
+TEST(ReadSourceLineError, ErrorInsideALineDropsTheLine)
+{
+    std::string_view bytes = "1.0:ok\n1.0:ab";
+    Stream failing(fopencookie(&bytes, "r", {read_then_fail, nullptr, nullptr, nullptr}));
+    ASSERT_NE(failing, nullptr);
+    char buffer[line_buffer_size];
+    EXPECT_EQ(read_source_line(buffer, failing.get()), 6);
+    EXPECT_EQ(read_source_line(buffer, failing.get()), no_more_lines) << "a half-read line is no line";
+    EXPECT_TRUE(std::ferror(failing.get()));
 }
 
 } // namespace

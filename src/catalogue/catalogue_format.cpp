@@ -2,11 +2,16 @@
 
 #include <cstring>
 
+namespace {
+
+// Every number wider than a byte is stored low byte first, whatever the machine.
 void put_u16_le(unsigned char* destination, std::uint16_t value)
 {
     destination[0] = static_cast<unsigned char>(value & 0xFF);
     destination[1] = static_cast<unsigned char>(value >> 8);
 }
+
+} // namespace
 
 std::size_t put_message_record(std::span<unsigned char> destination, std::uint16_t message_id,
                                std::string_view text)

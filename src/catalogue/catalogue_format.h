@@ -39,9 +39,6 @@ constexpr std::size_t message_record_size(std::size_t text_length)
     return 2 + 1 + text_length + 1;
 }
 
-// Stores value low byte first at destination[0..1].
-void put_u16_le(unsigned char* destination, std::uint16_t value);
-
 // Writes one message record at the start of destination and returns its size.
 // The caller guarantees 1 <= text.size() <= max_text_length and that
 // destination holds message_record_size(text.size()) bytes.

@@ -44,8 +44,8 @@ bool write_default_catalogue(const char* language_code, std::span<const unsigned
 
 // Handles the language codes in command-line order, appending one entry per
 // language to the open catalogue file. Returns the exit status.
-int compile_languages(std::span<const char* const> codes,
-                      std::span<unsigned char, max_block_length> block_buffer, std::FILE* catalogue_file)
+int handle_language_codes(std::span<const char* const> codes,
+                          std::span<unsigned char, max_block_length> block_buffer, std::FILE* catalogue_file)
 {
     for (const char* argument : codes) {
         if (std::strlen(argument) != language_code_length) {
@@ -106,15 +106,14 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
         return 1;
     }
 
+    const std::span<unsigned char, max_block_length> block(block_buffer.get(), max_block_length);
     int exit_status = 0;
+    // Buffered: a full disk usually shows only at the first entry's flush.
     if (!write_catalogue_signature(catalogue_file.get())) {
         report_write_failure();
         exit_status = 1;
     } else {
-        exit_status = compile_languages(arguments.subspan(1),
-                                        std::span<unsigned char, max_block_length>(block_buffer.get(),
-                                                                                   max_block_length),
-                                        catalogue_file.get());
+        exit_status = handle_language_codes(arguments.subspan(1), block, catalogue_file.get());
     }
 
     // Only the run's first failure is reported.

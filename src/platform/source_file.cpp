@@ -1,6 +1,6 @@
 #include "platform/source_file.h"
 
-#include <string>
+#include <cstring>
 
 #if defined(_WIN32) || defined(__MSDOS__)
 
@@ -15,11 +15,13 @@ Stream open_source_file(const char* source_path)
 // DOS and Windows.
 Stream open_source_file(const char* source_path)
 {
-    std::string mapped_path(source_path);
-    for (char& c : mapped_path) {
-        if (c == '\\') c = '/';
+    char mapped_path[FILENAME_MAX];
+    if (std::strlen(source_path) >= sizeof mapped_path) return Stream();
+    std::strcpy(mapped_path, source_path);
+    for (char* c = mapped_path; *c != '\0'; ++c) {
+        if (*c == '\\') *c = '/';
     }
-    return Stream(std::fopen(mapped_path.c_str(), "rb"));
+    return Stream(std::fopen(mapped_path, "rb"));
 }
 
 #endif

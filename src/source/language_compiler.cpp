@@ -14,6 +14,14 @@ namespace {
 constexpr char source_path_template[] = "NLS\\TANGLOR.XX";
 constexpr std::size_t code_position = sizeof source_path_template - 3;
 
+static_assert(max_block_length == 65500, "the does-not-fit message names the block size");
+
+// Prints "ERROR: line #<n> of <path> <problem>" and its CR LF.
+void report_line(std::uint32_t line_number, const char* source_path, const char* problem)
+{
+    std::printf("ERROR: line #%u of %s %s\r\n", unsigned{line_number}, source_path, problem);
+}
+
 } // namespace
 
 std::uint16_t compile_language(std::span<unsigned char, max_block_length> block_buffer,
@@ -39,27 +47,26 @@ std::uint16_t compile_language(std::span<unsigned char, max_block_length> block_
         if (length == 0 || line[0] == '#') continue;  // empty or comment, however long
 
         if (length == line_too_long) {
-            std::printf("ERROR: line #%u of %s is too long\r\n", unsigned{line_number}, source_path);
+            report_line(line_number, source_path, "is too long");
             return 0;
         }
 
         std::uint16_t message_id;
         const char* text = parse_entry(message_id, line);
         if (text == nullptr) {
-            std::printf("ERROR: line #%u of %s is malformed\r\n", unsigned{line_number}, source_path);
+            report_line(line_number, source_path, "is malformed");
             return 0;
         }
 
         const std::string_view message_text(text, static_cast<std::size_t>(line + length - text));
         if (message_text.size() > max_text_length) {
-            std::printf("ERROR: line #%u of %s is too long\r\n", unsigned{line_number}, source_path);
+            report_line(line_number, source_path, "is too long");
             return 0;
         }
         // The end record must still fit after this record.
         if (block_length + message_record_size(message_text.size()) + end_record_size
             > max_block_length) {
-            std::printf("ERROR: line #%u of %s does not fit in the 65500-byte language block\r\n",
-                        unsigned{line_number}, source_path);
+            report_line(line_number, source_path, "does not fit in the 65500-byte language block");
             return 0;
         }
         block_length += put_message_record(block_buffer.subspan(block_length), message_id, message_text);

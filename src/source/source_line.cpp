@@ -1,7 +1,10 @@
 #include "source/source_line.h"
 
+#include <cassert>
+
 std::int16_t read_source_line(std::span<char> line_buffer, std::FILE* source)
 {
+    assert(!line_buffer.empty() && line_buffer.size() <= 32768);
     int c = std::getc(source);
     if (c == EOF) return no_more_lines;
 
