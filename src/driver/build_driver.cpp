@@ -18,7 +18,7 @@ constexpr char default_language_code[] = "EN";
 void report_write_failure() { std::printf("ERROR WRITING TO OUTPUT FILE\r\n"); }
 
 // Bytes from 0x61 up are lowered by 0x20, with no upper bound: a-z become
-// A-Z, and so do "{|}~" become "[\]^" and bytes 0x80 and above move down.
+// A-Z, "{|}~" become "[\]^", and bytes 0x80 and above move down as well.
 char upper_case(char c)
 {
     const auto byte = static_cast<unsigned char>(c);

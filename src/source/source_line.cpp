@@ -30,8 +30,10 @@ std::int16_t read_source_line(std::span<char> line_buffer, std::FILE* source)
         }
     }
 
-    line_buffer[stored] = '\0';
-    if (content_overflows) return line_too_long;
+    if (content_overflows) {
+        line_buffer[stored] = '\0';
+        return line_too_long;
+    }
 
     std::size_t length = stored;
     while (length > 1 && line_buffer[length - 1] == ' ') --length;
