@@ -2,6 +2,10 @@
 // directory and compares its standard output, its exit status and the two
 // output files, tanglor.lng and DEFAULT.LNG, byte for byte with what the case
 // states. A case is data; one driver runs them all.
+//
+// The same cases run against the Windows build under wine (see the
+// environment variables at the driver). A case states what the program writes
+// on Linux; where Windows shows something else, its on_windows part says so.
 
 #include "support/catalogue_bytes.h"
 #include "support/run_program.h"
@@ -11,12 +15,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -74,6 +81,20 @@ ExpectedFile holds(std::string bytes) { return {ExpectedFile::Kind::bytes, std::
 // absent when the case set up nothing there.
 ExpectedFile unchanged() { return {ExpectedFile::Kind::unchanged, {}}; }
 
+// What differs when the case runs against the Windows build; every part left
+// empty is as the case states it. Standard output is given, as everywhere in
+// the table, as the program writes it: the driver adds what the text-mode
+// standard output of Windows adds to it.
+struct OnWindows {
+    std::string skip_reason = {};  // when not empty, the case cannot run there
+    std::optional<std::vector<SetUpItem>> set_up = {};
+    std::optional<std::vector<std::string>> arguments = {};
+    std::optional<std::string> standard_output = {};
+    std::optional<int> exit_status = {};
+    std::optional<ExpectedFile> tanglor_lng = {};
+    std::optional<ExpectedFile> default_lng = {};
+};
+
 struct Case {
     std::string name;
     std::vector<SetUpItem> set_up;
@@ -82,7 +103,11 @@ struct Case {
     int exit_status;
     ExpectedFile tanglor_lng;
     ExpectedFile default_lng;
+    OnWindows on_windows = {};
 };
+
+// A Windows program cannot be handed /dev/full through a symlink.
+const OnWindows needs_dev_full = {.skip_reason = "a full disk is a symlink to /dev/full, which Windows has not"};
 
 // gtest prints the parameter when it lists or reports a test; the name is
 // enough, some cases hold a megabyte of source.
@@ -189,12 +214,34 @@ std::vector<Case> driver_cases()
          1,
          holds(signature),
          absent()},
-        // A directory opens for reading here, and then fails to read.
+        // On Linux a directory opens for reading and then fails to read;
+        // Windows refuses to open it.
         {"SourceIsADirectory",
          {file("NLS/TANGLOR.EN", en_source), directory("NLS/TANGLOR.FR")},
          {"en", "fr"},
          computed_en + "ERROR: FAILED TO READ 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n",
          1,
+         holds(signature + en_entry),
+         holds(en_entry),
+         {.standard_output = computed_en + "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n"}},
+        // File names are case-sensitive on Linux only: on Windows the path as
+        // built finds a source named in other case.
+        {"SourceNamedInOtherCase",
+         {file("nls/Tanglor.fr", fr_source)},
+         {"fr"},
+         "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n",
+         1,
+         holds(signature),
+         absent(),
+         {.standard_output = computed_fr, .exit_status = 0, .tanglor_lng = holds(signature + fr_entry)}},
+        // Old outputs whose names differ in case: on Linux the run creates
+        // tanglor.lng and DEFAULT.LNG beside them; on Windows those names are
+        // the old files, which are emptied and rewritten under their old names.
+        {"OldOutputsNamedInOtherCase",
+         {file("NLS/TANGLOR.EN", en_source), file("TANGLOR.LNG", "old catalogue"), file("default.lng", "old default")},
+         {"en"},
+         computed_en,
+         0,
          holds(signature + en_entry),
          holds(en_entry)},
         // The lines after the first malformed one are not read, and no block
@@ -216,7 +263,8 @@ std::vector<Case> driver_cases()
          computed_fr + "ERROR WRITING TO OUTPUT FILE\r\n",
          1,
          unchanged(),
-         unchanged()},
+         unchanged(),
+         needs_dev_full},
         // Each entry is flushed before the next step: the failure shows at EN,
         // so DEFAULT.LNG is not written for an entry the catalogue lost, and FR
         // is not handled.
@@ -226,7 +274,8 @@ std::vector<Case> driver_cases()
          computed_en + "ERROR WRITING TO OUTPUT FILE\r\n",
          1,
          unchanged(),
-         absent()},
+         absent(),
+         needs_dev_full},
         // The run has failed already: the failing close adds no second line.
         {"CatalogueOnFullDisk_AfterInvalidArgument",
          {file("NLS/TANGLOR.FR", fr_source), full_disk("tanglor.lng")},
@@ -234,14 +283,16 @@ std::vector<Case> driver_cases()
          "INVALID LANG SPECIFIED: xyz\r\n",
          1,
          unchanged(),
-         absent()},
+         absent(),
+         needs_dev_full},
         {"CatalogueOnFullDisk_AfterMissingSource",
          {full_disk("tanglor.lng")},
          {"fr"},
          "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\nERROR COMPUTING LANG 'FR'\r\n",
          1,
          unchanged(),
-         absent()},
+         absent(),
+         needs_dev_full},
         // The catalogue keeps the EN entry; FR is not handled.
         {"DefaultFileOnFullDisk",
          {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source), full_disk("DEFAULT.LNG")},
@@ -249,7 +300,8 @@ std::vector<Case> driver_cases()
          computed_en + "ERROR WRITING TO OUTPUT FILE\r\n",
          1,
          holds(signature + en_entry),
-         unchanged()},
+         unchanged(),
+         needs_dev_full},
 
         // --- Codes.
         {"CodesAreUpperCased",
@@ -261,6 +313,11 @@ std::vector<Case> driver_cases()
          absent()},
         // Every byte from 0x61 up loses 0x20: "e{" is E[ (45 5B) and reads
         // NLS/TANGLOR.E[; E9 becomes C9 while the grave accent 0x60 stays.
+        // Windows passes command lines and file names as Unicode, and a
+        // program sees them in the ANSI code page, 1252 under wine's C.UTF-8
+        // locale: the wine command line gives é (UTF-8 C3 A9) to reach the
+        // program as E9, and the name the program opens with C9, É, is stored
+        // by wine in UTF-8 (C3 89). Console and catalogue bytes are the same.
         {"BytesFrom0x61UpAreLowered",
          {file("NLS/TANGLOR.E[", "1.0:a\n"), file("NLS/TANGLOR.\xC9`", "")},
          {"e{", "\xE9`"},
@@ -268,7 +325,9 @@ std::vector<Case> driver_cases()
          "computed \xC9` lang block of 3 bytes\r\n",
          0,
          holds(signature + hex("45 5B 08 00  00 01 02 61 00  00 00 00") + hex("C9 60 03 00  00 00 00")),
-         absent()},
+         absent(),
+         {.set_up = {{file("NLS/TANGLOR.E[", "1.0:a\n"), file("NLS/TANGLOR.\xC3\x89`", "")}},
+          .arguments = {{"e{", "\xC3\xA9`"}}}},
         // Both EN are appended; DEFAULT.LNG, longer before, is emptied each
         // time and ends up holding one entry.
         {"EnGivenTwice",
@@ -578,21 +637,102 @@ void expect_output_file(const ScratchDirectory& scratch, const Case& c, const fs
     }
 }
 
+// Windows finds a file by a name that differs from the file's own in the case
+// of its letters only: the output file as Windows finds it by name, in the
+// scratch directory. Two such files would be two where Windows sees one.
+fs::path windows_name(const ScratchDirectory& scratch, const fs::path& name)
+{
+    const auto folded = [](std::string text) {
+        for (char& c : text) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return text;
+    };
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+        if (folded(entry.path().filename().string()) == folded(name.string())) {
+            found.push_back(entry.path().filename());
+        }
+    }
+    if (found.size() > 1) ADD_FAILURE() << "names that differ in case only, for " << name.string();
+    return found.empty() ? name : found.front();
+}
+
+// The program under test, from the environment:
+//   KALDRUN_BINARY    the program to run; by default the kaldrun built with these tests
+//   KALDRUN_LAUNCHER  when set, runs the program: the launcher is started with the
+//                     program's path and the case's arguments (wine's loader for a .exe)
+//   KALDRUN_TARGET    "windows" when the program is a Windows build; empty or "linux"
+//                     otherwise
+struct Target {
+    std::string binary = KALDRUN_BINARY;
+    std::string launcher;
+    std::string platform;
+    bool windows() const { return platform == "windows"; }
+};
+
+Target target_from_environment()
+{
+    Target target;
+    if (const char* binary = std::getenv("KALDRUN_BINARY"); binary != nullptr && *binary != '\0') {
+        target.binary = binary;
+    }
+    if (const char* launcher = std::getenv("KALDRUN_LAUNCHER")) target.launcher = launcher;
+    if (const char* platform = std::getenv("KALDRUN_TARGET")) target.platform = platform;
+    return target;
+}
+
+// Windows' standard output is a text stream: every LF the program writes
+// reaches the pipe as CR LF, so a message's own CR LF arrives as CR CR LF.
+std::string through_text_stream(std::string_view bytes)
+{
+    std::string arrived;
+    for (const char c : bytes) {
+        if (c == '\n') arrived += '\r';
+        arrived += c;
+    }
+    return arrived;
+}
+
 class EndToEnd : public testing::TestWithParam<Case> {};
 
 TEST_P(EndToEnd, Run)
 {
-    const Case& c = GetParam();
+    static const Target target = target_from_environment();
+    ASSERT_TRUE(target.platform.empty() || target.platform == "linux" || target.windows())
+        << "KALDRUN_TARGET is neither linux nor windows: " << target.platform;
+
+    Case c = GetParam();
+    if (target.windows()) {
+        const OnWindows& windows = c.on_windows;
+        if (!windows.skip_reason.empty()) GTEST_SKIP() << "not on Windows: " << windows.skip_reason;
+        if (windows.set_up) c.set_up = *windows.set_up;
+        if (windows.arguments) c.arguments = *windows.arguments;
+        if (windows.standard_output) c.standard_output = *windows.standard_output;
+        if (windows.exit_status) c.exit_status = *windows.exit_status;
+        if (windows.tanglor_lng) c.tanglor_lng = *windows.tanglor_lng;
+        if (windows.default_lng) c.default_lng = *windows.default_lng;
+        c.standard_output = through_text_stream(c.standard_output);
+    }
+
     ScratchDirectory scratch;
     for (const SetUpItem& item : c.set_up) set_up(scratch, item);
 
-    const ProgramResult result = run_program(KALDRUN_BINARY, c.arguments, scratch.path());
+    std::vector<std::string> arguments = c.arguments;
+    fs::path program = target.binary;
+    if (!target.launcher.empty()) {
+        arguments.insert(arguments.begin(), target.binary);
+        program = target.launcher;
+    }
+    const ProgramResult result = run_program(program, arguments, scratch.path());
 
     const std::string stdout_diff = difference(c.standard_output, result.standard_output);
     EXPECT_TRUE(stdout_diff.empty()) << "standard output: " << stdout_diff;
     EXPECT_EQ(result.exit_status, c.exit_status);
-    expect_output_file(scratch, c, "tanglor.lng", c.tanglor_lng);
-    expect_output_file(scratch, c, "DEFAULT.LNG", c.default_lng);
+    for (const auto& [name, expected] : {std::pair{fs::path("tanglor.lng"), c.tanglor_lng},
+                                         std::pair{fs::path("DEFAULT.LNG"), c.default_lng}}) {
+        expect_output_file(scratch, c, target.windows() ? windows_name(scratch, name) : name, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(all_cases()),
