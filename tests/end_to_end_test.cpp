@@ -106,8 +106,10 @@ struct Case {
     OnWindows on_windows = {};
 };
 
-// A Windows program cannot be handed /dev/full through a symlink.
-const OnWindows needs_dev_full = {.skip_reason = "a full disk is a symlink to /dev/full, which Windows has not"};
+// Windows has no /dev/full; under wine a symlink to it would test wine's own
+// files rather than those of Windows.
+const OnWindows needs_dev_full = {
+    .skip_reason = "the full disk is a symlink to /dev/full, a device that Windows does not have"};
 
 // gtest prints the parameter when it lists or reports a test; the name is
 // enough, some cases hold a megabyte of source.
@@ -637,9 +639,10 @@ void expect_output_file(const ScratchDirectory& scratch, const Case& c, const fs
     }
 }
 
-// Windows finds a file by a name that differs from the file's own in the case
-// of its letters only: the output file as Windows finds it by name, in the
-// scratch directory. Two such files would be two where Windows sees one.
+// On Windows a name also finds a file whose name differs in the case of its
+// letters only. Returns the name of the file in the scratch directory that
+// Windows finds by name, or name itself when there is none; two such files
+// would be two where Windows sees one, and fail the case.
 fs::path windows_name(const ScratchDirectory& scratch, const fs::path& name)
 {
     const auto folded = [](std::string text) {
