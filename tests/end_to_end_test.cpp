@@ -330,6 +330,19 @@ std::vector<Case> driver_cases()
          absent(),
          {.set_up = {{file("NLS/TANGLOR.E[", "1.0:a\n"), file("NLS/TANGLOR.\xC3\x89`", "")}},
           .arguments = {{"e{", "\xC3\xA9`"}}}},
+        // A code is any two bytes. Windows drops the dots and spaces that end
+        // a file name, so there NLS\TANGLOR.F. opens NLS\TANGLOR.F; the entry
+        // still carries the code as given, F. (46 2E).
+        {"CodeEndingInDot",
+         {file("NLS/TANGLOR.F", "1.0:x\n")},
+         {"f."},
+         "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.F.'\r\nERROR COMPUTING LANG 'F.'\r\n",
+         1,
+         holds(signature),
+         absent(),
+         {.standard_output = "computed F. lang block of 8 bytes\r\n",
+          .exit_status = 0,
+          .tanglor_lng = holds(signature + hex("46 2E 08 00  00 01 02 78 00  00 00 00"))}},
         // Both EN are appended; DEFAULT.LNG, longer before, is emptied each
         // time and ends up holding one entry.
         {"EnGivenTwice",
