@@ -1,5 +1,21 @@
 #include "dump/catalogue_listing.h"
 
+namespace {
+
+std::size_t count_entries(std::span<const unsigned char> file, CatalogueKind kind)
+{
+    std::size_t count = 0;
+    CatalogueCursor cursor;
+    start_catalogue(file, kind, cursor);
+    LanguageEntry entry;
+    while (!catalogue_at_end(cursor) && next_catalogue_entry(cursor, entry).fault == CatalogueFault::none) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 const char* kind_name(CatalogueKind kind)
 {
     return kind == CatalogueKind::catalogue_file ? "catalogue file" : "default catalogue file";
@@ -13,18 +29,6 @@ std::size_t count_messages(std::span<const unsigned char> block)
     std::size_t offset = 0;
     MessageRecord record;
     while (next_message_record(block, offset, record)) ++count;
-    return count;
-}
-
-std::size_t count_entries(std::span<const unsigned char> file, CatalogueKind kind)
-{
-    std::size_t count = 0;
-    CatalogueCursor cursor;
-    start_catalogue(file, kind, cursor);
-    LanguageEntry entry;
-    while (!catalogue_at_end(cursor) && next_catalogue_entry(cursor, entry).fault == CatalogueFault::none) {
-        ++count;
-    }
     return count;
 }
 

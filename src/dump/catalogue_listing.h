@@ -23,9 +23,6 @@ const char* plural(std::size_t count);
 // The number of message records of a checked block.
 std::size_t count_messages(std::span<const unsigned char> block);
 
-// The number of entries of a checked file.
-std::size_t count_entries(std::span<const unsigned char> file, CatalogueKind kind);
-
 // Writes "major.minor" for message_id.
 void write_message_numbers(std::FILE* out, std::uint16_t message_id);
 

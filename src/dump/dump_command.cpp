@@ -41,11 +41,10 @@ struct DumpOptions {
 
 enum class ParseOutcome { run, help, usage_error };
 
-int usage_error(std::FILE* err, const char* problem, const char* word)
+void usage_error(std::FILE* err, const char* problem, const char* word)
 {
     std::fprintf(err, "kaldrun-dump: %s%s\n", problem, word);
     std::fputs(usage_line, err);
-    return 2;
 }
 
 // Fills options from the words after the program's name. Options come before
@@ -148,6 +147,17 @@ bool write_language(std::FILE* out, std::span<const unsigned char> file, Catalog
     return false;
 }
 
+// Flushes the results; a full disk behind standard output shows here at the
+// latest. Returns exit_status, or 1 after reporting a failed write.
+int finish_output(std::FILE* out, std::FILE* err, int exit_status)
+{
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fputs("kaldrun-dump: cannot write the results\n", err);
+        return 1;
+    }
+    return exit_status;
+}
+
 } // namespace
 
 int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* err)
@@ -158,7 +168,7 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
     if (outcome == ParseOutcome::help) {
         std::fputs(usage_line, out);
         std::fputs(help_text, out);
-        return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+        return finish_output(out, err, 0);
     }
 
     std::vector<unsigned char> bytes;
@@ -185,11 +195,5 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
         write_check_report(out, bytes, kind);
         break;
     }
-
-    // A full disk behind standard output shows here at the latest.
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fputs("kaldrun-dump: cannot write the results\n", err);
-        return 1;
-    }
-    return exit_status;
+    return finish_output(out, err, exit_status);
 }
