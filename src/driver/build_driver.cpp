@@ -13,6 +13,7 @@ namespace {
 
 constexpr char catalogue_file_name[] = "tanglor.lng";
 constexpr char default_catalogue_file_name[] = "DEFAULT.LNG";
+
 void report_write_failure() { std::printf("ERROR WRITING TO OUTPUT FILE\r\n"); }
 
 // Writes DEFAULT.LNG afresh with the one catalogue entry given. Returns false
