@@ -34,6 +34,31 @@ inline constexpr std::size_t max_text_length = 254;
 
 inline constexpr std::size_t language_code_length = 2;
 
+// A catalogue entry starts with the code and the block length.
+inline constexpr std::size_t entry_header_size = language_code_length + 2;
+
+// A message record starts with the identifier and the length byte.
+inline constexpr std::size_t record_header_size = 3;
+
+// The one language whose entry also goes, alone, to "DEFAULT.LNG".
+inline constexpr char default_language_code[] = "EN";
+
+// How a code byte is stored: bytes from 0x61 up are lowered by 0x20, with no
+// upper bound, so a-z become A-Z, "{|}~" become "[\]^", and bytes 0x80 and
+// above move down as well.
+constexpr char upper_case_code_byte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return static_cast<char>(byte >= 0x61 ? byte - 0x20 : byte);
+}
+
+// Whether a stored code can hold the byte: a command-line word holds no NUL,
+// and upper-casing leaves nothing from 0xE0 up.
+constexpr bool is_stored_code_byte(unsigned char byte)
+{
+    return byte != 0 && byte < 0xE0;
+}
+
 constexpr std::size_t message_record_size(std::size_t text_length)
 {
     return 2 + 1 + text_length + 1;

@@ -13,17 +13,8 @@ namespace {
 
 constexpr char catalogue_file_name[] = "tanglor.lng";
 constexpr char default_catalogue_file_name[] = "DEFAULT.LNG";
-constexpr char default_language_code[] = "EN";
 
 void report_write_failure() { std::printf("ERROR WRITING TO OUTPUT FILE\r\n"); }
-
-// Bytes from 0x61 up are lowered by 0x20, with no upper bound: a-z become
-// A-Z, "{|}~" become "[\]^", and bytes 0x80 and above move down as well.
-char upper_case(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return static_cast<char>(byte >= 0x61 ? byte - 0x20 : byte);
-}
 
 // Writes DEFAULT.LNG afresh with the one catalogue entry given. Returns false
 // after printing the failure.
@@ -52,7 +43,7 @@ int handle_language_codes(std::span<const char* const> codes,
             std::printf("INVALID LANG SPECIFIED: %s\r\n", argument);
             return 1;
         }
-        const char language_code[] = {upper_case(argument[0]), upper_case(argument[1]), '\0'};
+        const char language_code[] = {upper_case_code_byte(argument[0]), upper_case_code_byte(argument[1]), '\0'};
 
         const std::uint16_t block_length = compile_language(block_buffer, language_code);
         if (block_length == 0) {

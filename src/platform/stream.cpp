@@ -1,5 +1,10 @@
 #include "platform/stream.h"
 
+Stream open_input_file(const char* name)
+{
+    return Stream(std::fopen(name, "rb"));
+}
+
 Stream create_output_file(const char* name)
 {
     return Stream(std::fopen(name, "wb"));

@@ -12,6 +12,10 @@ struct StreamCloser {
 // An open stream, or empty when the open failed.
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
+// Opens name for reading in binary mode. Returns an empty Stream when it
+// cannot be opened.
+Stream open_input_file(const char* name);
+
 // Opens name for writing in binary mode, creating it or emptying it.
 // Returns an empty Stream when it cannot be created.
 Stream create_output_file(const char* name);

@@ -43,3 +43,13 @@ std::string record(unsigned message_id, std::string_view text)
     bytes.push_back('\0');
     return bytes;
 }
+
+std::string catalogue_entry(std::string_view code, std::string_view block)
+{
+    if (code.size() != 2 || block.size() > 0xFFFF) throw std::logic_error("no such entry");
+    std::string bytes(code);
+    bytes.push_back(static_cast<char>(block.size() & 0xFF));
+    bytes.push_back(static_cast<char>(block.size() >> 8));
+    bytes += block;
+    return bytes;
+}

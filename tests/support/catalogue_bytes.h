@@ -18,3 +18,9 @@ std::string repeat(std::size_t count, std::string_view piece);
 std::string record(unsigned message_id, std::string_view text);
 
 inline const std::string end_record(3, '\0');
+
+inline const std::string catalogue_signature_bytes = "TgK\x1B";
+
+// A catalogue entry: the two code bytes, the block length (low byte first)
+// and the block. The block holds at most 65535 bytes.
+std::string catalogue_entry(std::string_view code, std::string_view block);

@@ -7,10 +7,14 @@
 
 struct ProgramResult {
     std::string standard_output;  // every byte, unchanged
+    std::string standard_error;   // every byte, unchanged
     int exit_status = -1;         // the exit code, or -1 when it did not exit normally
 };
 
 // Runs program with arguments (argument 0 is supplied: the program's path) in
-// working_directory, with standard input empty, and waits for it.
+// working_directory, with standard input empty, and waits for it. When
+// standard_output_file is given, standard output goes to that file (opened
+// for writing, not created) instead of being collected.
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                          const std::filesystem::path& working_directory);
+                          const std::filesystem::path& working_directory,
+                          const std::filesystem::path& standard_output_file = {});

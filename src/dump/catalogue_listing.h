@@ -1,0 +1,41 @@
+// Catalogues written back as language source: every message as a line
+// "major.minor:text", with the major number from the identifier's high byte
+// and the minor number from its low byte, the text's bytes unchanged and an
+// LF at the end. Compiled again, such lines give the identical block: a
+// checked record's text holds no NUL, CR or LF and does not end in a space,
+// so the source reader keeps every byte of it, and major * 256 + minor, both
+// under 256, is the identifier again.
+#pragma once
+
+#include "catalogue/catalogue_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+// "catalogue file" or "default catalogue file".
+const char* kind_name(CatalogueKind kind);
+
+// "" for a count of 1, "s" for any other.
+const char* plural(std::size_t count);
+
+// The number of message records of a checked block.
+std::size_t count_messages(std::span<const unsigned char> block);
+
+// Writes "major.minor" for message_id.
+void write_message_numbers(std::FILE* out, std::uint16_t message_id);
+
+// Writes a language code's two bytes; a byte outside the printable ASCII
+// range 0x21..0x7E is written as \xHH, so that the code stays on its line.
+void write_language_code(std::FILE* out, const unsigned char code[2]);
+
+// Writes one message line per record of a checked block, in block order, and
+// nothing else.
+void write_language_source(std::FILE* out, std::span<const unsigned char> block);
+
+// Lists a checked file of the given kind: a comment naming the kind and the
+// number of languages, then per language an empty line, a comment with its
+// code, block length and number of messages, and its message lines. Each
+// language's part on its own is a language source of that block.
+void write_listing(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind);

@@ -1,0 +1,199 @@
+#include "dump/dump_command.h"
+
+#include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_reader.h"
+#include "dump/catalogue_check.h"
+#include "dump/catalogue_listing.h"
+#include "dump/whole_file.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char usage_line[] = "usage: kaldrun-dump [--lang XX | --check] FILE\n";
+
+constexpr char help_text[] =
+    "\n"
+    "Reads a catalogue written by kaldrun, checks it whole, and shows what it holds.\n"
+    "A file that starts with EN is read as a default catalogue file (DEFAULT.LNG),\n"
+    "any other as a catalogue file (tanglor.lng).\n"
+    "\n"
+    "  (no option)  list every language: a comment line with its code, block length\n"
+    "               and number of messages, then its messages as major.minor:text\n"
+    "  --lang XX    write only the messages of language XX, in either case, as a\n"
+    "               language source (LF line ends, text bytes unchanged)\n"
+    "  --check      count each language's messages, and name the identifiers that\n"
+    "               repeat in it, that it lacks and that only it has, compared with\n"
+    "               EN (or the first language when there is no EN)\n"
+    "  --help       show this help\n"
+    "\n"
+    "Exit status: 0 valid file, 1 damaged or unreadable file or no such language,\n"
+    "2 usage error. Errors go to standard error.\n";
+
+enum class DumpMode { listing, language_source, check };
+
+struct DumpOptions {
+    DumpMode mode = DumpMode::listing;
+    char language_code[3] = {0, 0, 0};  // upper-cased, for language_source
+    const char* path = nullptr;
+};
+
+enum class ParseOutcome { run, help, usage_error };
+
+void usage_error(std::FILE* err, const char* problem, const char* word)
+{
+    std::fprintf(err, "kaldrun-dump: %s%s\n", problem, word);
+    std::fputs(usage_line, err);
+}
+
+// Fills options from the words after the program's name. Options come before
+// FILE; "--" ends them.
+ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& options, std::FILE* err)
+{
+    bool mode_given = false;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const char* word = words[i];
+        const bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
+        if (!is_option) {
+            if (options.path != nullptr) {
+                usage_error(err, "more than one file: ", word);
+                return ParseOutcome::usage_error;
+            }
+            options.path = word;
+            continue;
+        }
+        if (std::strcmp(word, "--") == 0) {
+            options_ended = true;
+            continue;
+        }
+        if (std::strcmp(word, "--help") == 0) return ParseOutcome::help;
+
+        if (options.path != nullptr) {
+            usage_error(err, "option after the file: ", word);
+            return ParseOutcome::usage_error;
+        }
+        const bool is_lang = std::strcmp(word, "--lang") == 0;
+        if (!is_lang && std::strcmp(word, "--check") != 0) {
+            usage_error(err, "unknown option ", word);
+            return ParseOutcome::usage_error;
+        }
+        if (mode_given) {
+            usage_error(err, "more than one of --lang and --check: ", word);
+            return ParseOutcome::usage_error;
+        }
+        mode_given = true;
+        if (!is_lang) {
+            options.mode = DumpMode::check;
+            continue;
+        }
+        if (i + 1 == words.size()) {
+            usage_error(err, "--lang needs a language code", "");
+            return ParseOutcome::usage_error;
+        }
+        const char* code = words[++i];
+        if (std::strlen(code) != language_code_length) {
+            usage_error(err, "a language code has two characters: ", code);
+            return ParseOutcome::usage_error;
+        }
+        options.mode = DumpMode::language_source;
+        options.language_code[0] = upper_case_code_byte(code[0]);
+        options.language_code[1] = upper_case_code_byte(code[1]);
+    }
+    if (options.path == nullptr) {
+        usage_error(err, "no file given", "");
+        return ParseOutcome::usage_error;
+    }
+    return ParseOutcome::run;
+}
+
+// Reads the whole file; returns false after reporting why it could not.
+bool read_catalogue_file(const char* path, std::vector<unsigned char>& bytes, std::FILE* err)
+{
+    switch (read_whole_file(path, dump_file_size_limit, bytes)) {
+    case WholeFileRead::done:
+        return true;
+    case WholeFileRead::cannot_open:
+        std::fprintf(err, "kaldrun-dump: %s: cannot open\n", path);
+        return false;
+    case WholeFileRead::read_error:
+        std::fprintf(err, "kaldrun-dump: %s: read error\n", path);
+        return false;
+    case WholeFileRead::too_large:
+        std::fprintf(err, "kaldrun-dump: %s: larger than %lu bytes, not a catalogue\n", path,
+                     static_cast<unsigned long>(dump_file_size_limit));
+        return false;
+    }
+    return false;
+}
+
+// Writes the language source of the first entry with the code; returns false
+// after reporting that the file has no such language.
+bool write_language(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind, const DumpOptions& options,
+                    std::FILE* err)
+{
+    CatalogueCursor cursor;
+    start_catalogue(file, kind, cursor);
+    LanguageEntry entry;
+    while (!catalogue_at_end(cursor) && next_catalogue_entry(cursor, entry).fault == CatalogueFault::none) {
+        if (entry.code[0] == static_cast<unsigned char>(options.language_code[0])
+            && entry.code[1] == static_cast<unsigned char>(options.language_code[1])) {
+            write_language_source(out, entry.block);
+            return true;
+        }
+    }
+    std::fprintf(err, "kaldrun-dump: %s: no language %s\n", options.path, options.language_code);
+    return false;
+}
+
+// Flushes the results; a full disk behind standard output shows here at the
+// latest. Returns exit_status, or 1 after reporting a failed write.
+int finish_output(std::FILE* out, std::FILE* err, int exit_status)
+{
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fputs("kaldrun-dump: cannot write the results\n", err);
+        return 1;
+    }
+    return exit_status;
+}
+
+} // namespace
+
+int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* err)
+{
+    DumpOptions options;
+    const ParseOutcome outcome = parse_arguments(arguments.subspan(arguments.empty() ? 0 : 1), options, err);
+    if (outcome == ParseOutcome::usage_error) return 2;
+    if (outcome == ParseOutcome::help) {
+        std::fputs(usage_line, out);
+        std::fputs(help_text, out);
+        return finish_output(out, err, 0);
+    }
+
+    std::vector<unsigned char> bytes;
+    if (!read_catalogue_file(options.path, bytes, err)) return 1;
+
+    // Nothing is written for a damaged file: every mode checks the whole file first.
+    const CatalogueKind kind = catalogue_kind_of(bytes);
+    const ReadResult check = check_catalogue(bytes, kind);
+    if (check.fault != CatalogueFault::none) {
+        std::fprintf(err, "kaldrun-dump: %s: %s: %s at offset %lu\n", options.path, kind_name(kind),
+                     describe_fault(check.fault), static_cast<unsigned long>(check.offset));
+        return 1;
+    }
+
+    int exit_status = 0;
+    switch (options.mode) {
+    case DumpMode::listing:
+        write_listing(out, bytes, kind);
+        break;
+    case DumpMode::language_source:
+        if (!write_language(out, bytes, kind, options, err)) exit_status = 1;
+        break;
+    case DumpMode::check:
+        write_check_report(out, bytes, kind);
+        break;
+    }
+    return finish_output(out, err, exit_status);
+}

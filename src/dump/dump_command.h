@@ -1,0 +1,18 @@
+// kaldrun-dump: reads a catalogue file, checks it whole, and lists it, writes
+// one language back as source, or reports what each language holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <span>
+
+// The largest file read: far beyond any catalogue, and a bound on the memory
+// taken when the path names a device or some unrelated huge file.
+inline constexpr std::size_t dump_file_size_limit = 64 * 1024 * 1024;
+
+// Runs kaldrun-dump with the command line's words (entry 0, the program's own
+// name, is never examined), writing results to out and every error to err.
+// Returns the exit status: 0 for a valid file, 1 for a file that cannot be
+// read or is damaged (with the reason and the offset), a language that the
+// file lacks or a failed write of the results, 2 for a usage error.
+int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* err);

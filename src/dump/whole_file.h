@@ -1,0 +1,13 @@
+// Reading a whole input file into memory, for the tools that look at a
+// catalogue as one run of bytes.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+enum class WholeFileRead { done, cannot_open, read_error, too_large };
+
+// Reads the file at path, in binary mode, into bytes. Stops with too_large
+// once more than size_limit bytes have arrived, so that a device or a huge
+// file cannot take all memory; bytes then holds what was read so far.
+WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes);

@@ -1,0 +1,189 @@
+// End-to-end cases of kaldrun-dump: each one runs the built program in a
+// fresh scratch directory, after kaldrun itself where the case compiles a
+// project first, and compares standard output, standard error and the exit
+// status byte for byte with what the case states.
+
+#include "support/catalogue_bytes.h"
+#include "support/run_program.h"
+#include "support/scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string usage = "usage: kaldrun-dump [--lang XX | --check] FILE\n";
+
+// The worked example: EN at 4 (block at 8, 29 bytes), FR at 37 (block at 41,
+// 18 bytes).
+const std::string en_entry = catalogue_entry("EN", record(0x0100, "File not found") + record(0x0205, "Done") + end_record);
+const std::string fr_entry = catalogue_entry("FR", record(0x0100, "Introuvable") + end_record);
+const std::string worked_example = catalogue_signature_bytes + en_entry + fr_entry;
+
+struct File {
+    fs::path path;
+    std::string bytes;
+    bool is_directory = false;
+};
+
+File file(fs::path path, std::string bytes) { return {std::move(path), std::move(bytes), false}; }
+File directory(fs::path path) { return {std::move(path), {}, true}; }
+
+struct DumpCase {
+    std::string name;
+    std::vector<File> set_up;
+    std::vector<std::string> compile_first;  // kaldrun's arguments, run first when not empty
+    std::vector<std::string> arguments;
+    std::string standard_output;
+    std::string standard_error;
+    int exit_status;
+    bool output_to_full_disk = false;  // standard output is /dev/full
+    bool output_is_prefix = false;     // standard output only starts with the text given
+};
+
+void PrintTo(const DumpCase& c, std::ostream* out) { *out << c.name; }
+
+DumpCase usage_error(std::string name, std::vector<std::string> arguments, const std::string& problem)
+{
+    // The file exists: a usage error is found before any file is read.
+    return {std::move(name), {file("tanglor.lng", worked_example)}, {}, std::move(arguments), "",
+            "kaldrun-dump: " + problem + "\n" + usage, 2};
+}
+
+std::vector<DumpCase> dump_cases()
+{
+    const std::vector<File> example = {file("tanglor.lng", worked_example)};
+    const std::string cut_short = "kaldrun-dump: tanglor.lng: catalogue file: language block cut short at offset 41\n";
+
+    // A project whose FR lacks two messages and has one of its own, and whose
+    // PL repeats one.
+    const std::vector<File> project = {
+        file("NLS/TANGLOR.EN", "# reference\r\n1.0:File not found\r\n1.1:Usage\r\n2.5:Done\r\n3.0:Abort\r\n"),
+        file("NLS/TANGLOR.FR", "1.0:Introuvable\r\n2.5:Fini\r\n9.9:En plus\r\n"),
+        file("NLS/TANGLOR.PL", "1.0:a\n1.1:b\n2.5:c\n3.0:d\n1.1:b again\n"),
+    };
+
+    return {
+        // --- Listing.
+        {"ListsCatalogue", example, {}, {"tanglor.lng"},
+         "# catalogue file, 2 languages\n"
+         "\n"
+         "# EN: block length 29, 2 messages\n"
+         "1.0:File not found\n"
+         "2.5:Done\n"
+         "\n"
+         "# FR: block length 18, 1 message\n"
+         "1.0:Introuvable\n",
+         "", 0},
+        {"ListsDefaultFile", {file("DEFAULT.LNG", en_entry)}, {}, {"DEFAULT.LNG"},
+         "# default catalogue file, 1 language\n"
+         "\n"
+         "# EN: block length 29, 2 messages\n"
+         "1.0:File not found\n"
+         "2.5:Done\n",
+         "", 0},
+        {"ListsSignatureAlone", {file("tanglor.lng", catalogue_signature_bytes)}, {}, {"tanglor.lng"},
+         "# catalogue file, 0 languages\n", "", 0},
+
+        // --- One language as source.
+        {"LangUpperCase", example, {}, {"--lang", "FR", "tanglor.lng"}, "1.0:Introuvable\n", "", 0},
+        {"LangLowerCase", example, {}, {"--lang", "fr", "tanglor.lng"}, "1.0:Introuvable\n", "", 0},
+        {"LangMixedCase", example, {}, {"--lang", "eN", "tanglor.lng"}, "1.0:File not found\n2.5:Done\n", "", 0},
+        // The code is upper-cased as kaldrun does it: "e{" is stored as E[.
+        {"LangUpperCasedLikeTheCompiler", {file("tanglor.lng", catalogue_signature_bytes + catalogue_entry("E[", record(0x0101, "x") + end_record))},
+         {}, {"--lang", "e{", "tanglor.lng"}, "1.1:x\n", "", 0},
+        {"LangGivenTwice_FirstEntry",
+         {file("tanglor.lng", catalogue_signature_bytes + catalogue_entry("FR", record(0x0101, "first") + end_record)
+                                  + catalogue_entry("FR", record(0x0101, "second") + end_record))},
+         {}, {"--lang", "fr", "tanglor.lng"}, "1.1:first\n", "", 0},
+        {"LangWithoutMessages", {file("tanglor.lng", catalogue_signature_bytes + catalogue_entry("FR", end_record))}, {},
+         {"--lang", "fr", "tanglor.lng"}, "", "", 0},
+        {"LangAbsent", example, {}, {"--lang", "pl", "tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: no language PL\n", 1},
+        {"LangAfterDoubleDash", {file("-x.lng", worked_example)}, {}, {"--lang", "fr", "--", "-x.lng"},
+         "1.0:Introuvable\n", "", 0},
+
+        // --- Check, on what kaldrun compiled.
+        {"CheckProject", project, {"en", "fr", "pl"}, {"--check", "tanglor.lng"},
+         "catalogue file: valid, 3 languages, compared with EN\n"
+         "EN: 4 messages\n"
+         "FR: 3 messages\n"
+         "  lacks: 1.1 3.0\n"
+         "  only here: 9.9\n"
+         "PL: 5 messages\n"
+         "  repeated: 1.1\n",
+         "", 0},
+        {"CheckProjectDefaultFile", project, {"en", "fr", "pl"}, {"--check", "DEFAULT.LNG"},
+         "default catalogue file: valid, 1 language, compared with EN\n"
+         "EN: 4 messages\n",
+         "", 0},
+
+        // --- Damaged files: nothing is written, in any mode, even for a
+        // language that lies before the damage.
+        {"DamagedListing", {file("tanglor.lng", worked_example.substr(0, 58))}, {}, {"tanglor.lng"}, "", cut_short, 1},
+        {"DamagedCheck", {file("tanglor.lng", worked_example.substr(0, 58))}, {}, {"--check", "tanglor.lng"}, "", cut_short, 1},
+        {"DamagedLang", {file("tanglor.lng", worked_example.substr(0, 58))}, {}, {"--lang", "en", "tanglor.lng"}, "", cut_short, 1},
+        {"DamagedDefaultFile", {file("DEFAULT.LNG", en_entry + fr_entry)}, {}, {"DEFAULT.LNG"}, "",
+         "kaldrun-dump: DEFAULT.LNG: default catalogue file: bytes after the default catalogue entry at offset 33\n", 1},
+        {"EmptyFile", {file("empty.lng", "")}, {}, {"empty.lng"}, "",
+         "kaldrun-dump: empty.lng: catalogue file: bad signature at offset 0\n", 1},
+
+        // --- Files that cannot be read.
+        {"MissingFile", {}, {}, {"nothere.lng"}, "", "kaldrun-dump: nothere.lng: cannot open\n", 1},
+        {"DirectoryInTheWay", {directory("tanglor.lng")}, {}, {"tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: read error\n", 1},
+        {"EndlessDevice", {}, {}, {"--check", "/dev/zero"}, "",
+         "kaldrun-dump: /dev/zero: larger than 67108864 bytes, not a catalogue\n", 1},
+        {"OutputToFullDisk", example, {}, {"tanglor.lng"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
+
+        // --- Usage.
+        {"Help", example, {}, {"--help"}, usage, "", 0, false, true},
+        {"HelpWinsOverOtherWords", example, {}, {"--check", "--help"}, usage, "", 0, false, true},
+        usage_error("NoArguments", {}, "no file given"),
+        usage_error("OptionWithoutFile", {"--check"}, "no file given"),
+        usage_error("TwoFiles", {"tanglor.lng", "DEFAULT.LNG"}, "more than one file: DEFAULT.LNG"),
+        usage_error("UnknownOption", {"--list", "tanglor.lng"}, "unknown option --list"),
+        usage_error("LangWithoutCode", {"--lang"}, "--lang needs a language code"),
+        usage_error("LangCodeOfThreeLetters", {"--lang", "eng", "tanglor.lng"}, "a language code has two characters: eng"),
+        usage_error("LangCodeEmpty", {"--lang", "", "tanglor.lng"}, "a language code has two characters: "),
+        usage_error("LangAndCheck", {"--lang", "fr", "--check", "tanglor.lng"}, "more than one of --lang and --check: --check"),
+        usage_error("CheckTwice", {"--check", "--check", "tanglor.lng"}, "more than one of --lang and --check: --check"),
+        usage_error("OptionAfterTheFile", {"tanglor.lng", "--check"}, "option after the file: --check"),
+    };
+}
+
+class DumpEndToEnd : public testing::TestWithParam<DumpCase> {};
+
+TEST_P(DumpEndToEnd, Run)
+{
+    const DumpCase& c = GetParam();
+    ScratchDirectory scratch;
+    for (const File& f : c.set_up) {
+        if (f.is_directory) fs::create_directories(scratch.path() / f.path);
+        else scratch.write_file(f.path, f.bytes);
+    }
+    if (!c.compile_first.empty()) {
+        const ProgramResult compiled = run_program(KALDRUN_BINARY, c.compile_first, scratch.path());
+        ASSERT_EQ(compiled.exit_status, 0) << compiled.standard_output;
+    }
+
+    const ProgramResult result =
+        run_program(KALDRUN_DUMP_BINARY, c.arguments, scratch.path(), c.output_to_full_disk ? "/dev/full" : "");
+
+    if (c.output_is_prefix) {
+        EXPECT_EQ(result.standard_output.substr(0, c.standard_output.size()), c.standard_output);
+    } else {
+        EXPECT_EQ(result.standard_output, c.standard_output);
+    }
+    EXPECT_EQ(result.standard_error, c.standard_error);
+    EXPECT_EQ(result.exit_status, c.exit_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DumpEndToEnd, testing::ValuesIn(dump_cases()),
+                         [](const testing::TestParamInfo<DumpCase>& info) { return info.param.name; });
+
+} // namespace
