@@ -13,8 +13,10 @@
 #      source) against cat of the same 420 files into one file;
 #   2. kaldrun given one code against msgfmt compiling the same messages
 #      from a .po file.
-# It prints the median of each and the ratios. Commands are timed with the
-# shell's clock, so no helper process is started inside a timed interval.
+# It prints the median wall time of each and the ratios, and the mean CPU time
+# of each, which other work on a shared machine disturbs less. Commands are
+# timed with the shell's own clock and `times`, so no helper process runs
+# inside a timed interval.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -86,9 +88,32 @@ measure_pair() {
     done
 }
 
+# CPU time (user + system) of the finished children of the shell that runs
+# this, in microseconds, from the text of the shell's own `times` in file.
+children_cpu() {
+    awk 'NR == 2 { total = 0
+                   for (i = 1; i <= 2; i++) { split($i, part, "m"); total += part[1] * 60 + part[2] }
+                   printf "%.0f\n", total * 1e6 }' "$1"
+}
+
+# Mean CPU time per run of the command given, over the repetitions. CPU time
+# suffers less than wall time from other work on a shared machine. Called as
+# $(...), it runs in a subshell of its own whose only children are these runs.
+cpu_per_run() {
+    local round
+    times >cpu_before.times
+    for ((round = 0; round < repetitions; round++)); do "$1"; done
+    times >cpu_after.times
+    echo $((($(children_cpu cpu_after.times) - $(children_cpu cpu_before.times)) / repetitions))
+}
+
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 measure_pair run_kaldrun_all run_cat_all kaldrun_all.times cat_all.times
 measure_pair run_kaldrun_one run_msgfmt_one kaldrun_one.times msgfmt_one.times
+kaldrun_all_cpu=$(cpu_per_run run_kaldrun_all)
+cat_all_cpu=$(cpu_per_run run_cat_all)
+kaldrun_one_cpu=$(cpu_per_run run_kaldrun_one)
+msgfmt_one_cpu=$(cpu_per_run run_msgfmt_one)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 kaldrun_all=$(median kaldrun_all.times)
@@ -96,8 +121,18 @@ cat_all=$(median cat_all.times)
 kaldrun_one=$(median kaldrun_one.times)
 msgfmt_one=$(median msgfmt_one.times)
 
-echo "machine: $(nproc) cores, load average $load_before before, $load_after after; $repetitions runs each"
-echo "420 codes ($source_bytes bytes of source): kaldrun median ${kaldrun_all} us, cat median ${cat_all} us"
-awk -v k="$kaldrun_all" -v c="$cat_all" 'BEGIN { printf "  kaldrun / cat = %.2f (goal: at most 1.2)\n", k / c }'
-echo "1 language: kaldrun median ${kaldrun_one} us, msgfmt median ${msgfmt_one} us"
-awk -v k="$kaldrun_one" -v m="$msgfmt_one" 'BEGIN { printf "  msgfmt / kaldrun = %.1f (goal: at least 4)\n", m / k }'
+# Prints one comparison: its title, then wall time medians and mean CPU times
+# of both commands, each with the ratio slow / fast.
+report() {
+    awk -v title="$1" -v a_name="$2" -v a="$3" -v a_cpu="$4" -v b_name="$5" -v b="$6" -v b_cpu="$7" -v goal="$8" 'BEGIN {
+        printf "%s\n", title
+        printf "  wall time, median: %s %.1f ms, %s %.1f ms, ratio %.2f\n", a_name, a / 1000, b_name, b / 1000, a / b
+        printf "  CPU time, mean:    %s %.1f ms, %s %.1f ms, ratio %.2f\n", a_name, a_cpu / 1000, b_name, b_cpu / 1000, a_cpu / b_cpu
+        printf "  goal: %s\n", goal }'
+}
+
+echo "machine: $(nproc) cores, load average $load_before before, $load_after after; $repetitions runs of each"
+report "420 codes, $source_bytes bytes of source:" \
+    "kaldrun" "$kaldrun_all" "$kaldrun_all_cpu" "cat" "$cat_all" "$cat_all_cpu" "kaldrun / cat at most 1.2"
+report "1 language:" \
+    "msgfmt" "$msgfmt_one" "$msgfmt_one_cpu" "kaldrun" "$kaldrun_one" "$kaldrun_one_cpu" "msgfmt / kaldrun at least 4"
