@@ -64,11 +64,14 @@ std::int16_t read_source_line(std::span<char> line_buffer, std::FILE* source)
     }
 
     // The content ends at the first NUL, CR or LF. An LF can only be the last
-    // byte that fgets stored, so two quick scans find the end.
-    std::size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] == '\n') --length;
-    if (const void* carriage_return = std::memchr(line, '\r', length)) {
-        length = static_cast<std::size_t>(static_cast<const char*>(carriage_return) - line);
+    // byte that fgets stored, so a CR found before any NUL ends it, as it does
+    // in every line ended by CR LF; otherwise the first NUL, less a final LF.
+    std::size_t length;
+    if (const char* carriage_return = std::strchr(line, '\r')) {
+        length = static_cast<std::size_t>(carriage_return - line);
+    } else {
+        length = std::strlen(line);
+        if (length > 0 && line[length - 1] == '\n') --length;
     }
 
     if (line_goes_on) {
