@@ -12,7 +12,8 @@
 #   1. kaldrun given the 42 codes ten times over (420 codes, about 30 MB of
 #      source) against cat of the same 420 files into one file;
 #   2. kaldrun given one code against msgfmt compiling the same messages
-#      from a .po file.
+#      from a .po file; and, for scale, an empty program, since starting a
+#      process is most of a one-code run.
 # It prints the median wall time of each and the ratios, and the mean CPU time
 # of each, which other work on a shared machine disturbs less. Commands are
 # timed with the shell's own clock and `times`, so no helper process runs
@@ -24,7 +25,8 @@ build_dir=$(cd "${1:-$source_dir/build-bench}" && pwd)
 repetitions=${2:-41}
 kaldrun=$build_dir/kaldrun
 make_project=$build_dir/bench/kaldrun_make_project
-for tool in "$kaldrun" "$make_project"; do
+empty_program=$build_dir/bench/kaldrun_empty_program
+for tool in "$kaldrun" "$make_project" "$empty_program"; do
     [ -x "$tool" ] || { echo "missing $tool: build with the bench preset first" >&2; exit 2; }
 done
 command -v msgfmt >/dev/null || { echo "msgfmt is missing (Debian package gettext)" >&2; exit 2; }
@@ -63,6 +65,7 @@ run_kaldrun_all() { "$kaldrun" "${all_codes[@]}" >kaldrun.out; }
 run_cat_all() { cat "${all_sources[@]}" >all_sources.cat; }
 run_kaldrun_one() { "$kaldrun" EN >kaldrun.out; }
 run_msgfmt_one() { msgfmt -o EN.mo po/EN.po; }
+run_empty_program() { "$empty_program" >kaldrun.out; }
 
 # Both must do their work, or the times mean nothing.
 run_kaldrun_all
@@ -110,6 +113,7 @@ cpu_per_run() {
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 measure_pair run_kaldrun_all run_cat_all kaldrun_all.times cat_all.times
 measure_pair run_kaldrun_one run_msgfmt_one kaldrun_one.times msgfmt_one.times
+measure_pair run_kaldrun_one run_empty_program kaldrun_one_again.times empty_program.times
 kaldrun_all_cpu=$(cpu_per_run run_kaldrun_all)
 cat_all_cpu=$(cpu_per_run run_cat_all)
 kaldrun_one_cpu=$(cpu_per_run run_kaldrun_one)
@@ -120,6 +124,7 @@ kaldrun_all=$(median kaldrun_all.times)
 cat_all=$(median cat_all.times)
 kaldrun_one=$(median kaldrun_one.times)
 msgfmt_one=$(median msgfmt_one.times)
+empty_program_one=$(median empty_program.times)
 
 # Prints one comparison: its title, then wall time medians and mean CPU times
 # of both commands, each with the ratio slow / fast.
@@ -136,3 +141,5 @@ report "420 codes, $source_bytes bytes of source:" \
     "kaldrun" "$kaldrun_all" "$kaldrun_all_cpu" "cat" "$cat_all" "$cat_all_cpu" "kaldrun / cat at most 1.2"
 report "1 language:" \
     "msgfmt" "$msgfmt_one" "$msgfmt_one_cpu" "kaldrun" "$kaldrun_one" "$kaldrun_one_cpu" "msgfmt / kaldrun at least 4"
+awk -v empty="$empty_program_one" \
+    'BEGIN { printf "  for scale: an empty program, started the same way, takes %.1f ms (median)\n", empty / 1000 }'
