@@ -2,6 +2,10 @@
 # Peak heap of kaldrun with 1 and with 42 languages, beside an empty program
 # compiled and linked the same way, measured with valgrind's massif.
 #
+# heaptrack gives the same difference, but its own preloaded library brings
+# the C++ runtime, and with it a 72.7 KiB reservation, into every program it
+# measures, the empty one included.
+#
 # usage: bench/memory.sh [BUILD_DIR]
 #   BUILD_DIR  a build with KALDRUN_BUILD_BENCHMARKS=ON (default: build-bench)
 set -euo pipefail
