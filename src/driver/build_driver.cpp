@@ -5,9 +5,9 @@
 #include "source/language_compiler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -69,11 +69,18 @@ int handle_language_codes(std::span<const char* const> codes,
     return 0;
 }
 
+struct BlockBufferRelease {
+    void operator()(unsigned char* buffer) const { std::free(buffer); }
+};
+
 } // namespace
 
+// std::malloc rather than new: with this, and built without exceptions, the
+// program needs nothing from the C++ runtime library, so no run pays for
+// loading it.
 unsigned char* request_block_buffer(std::size_t size)
 {
-    return new (std::nothrow) unsigned char[size];
+    return static_cast<unsigned char*>(std::malloc(size));
 }
 
 int run_build(std::span<const char* const> arguments, BlockBufferRequest request)
@@ -85,7 +92,7 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
 
     // One buffer for the whole run: every language is compiled into it from
     // its first byte and written out before the next is looked at.
-    const std::unique_ptr<unsigned char[]> block_buffer(request(max_block_length));
+    const std::unique_ptr<unsigned char[], BlockBufferRelease> block_buffer(request(max_block_length));
     if (!block_buffer) {
         std::puts("out of memory");
         return 1;

@@ -5,7 +5,7 @@
 #include <span>
 
 // Reserves the block buffer: one request for size bytes, granted whole or
-// refused with nullptr. The buffer is released with delete[].
+// refused with nullptr. The buffer is released with std::free.
 using BlockBufferRequest = unsigned char* (*)(std::size_t size);
 
 unsigned char* request_block_buffer(std::size_t size);

@@ -1,32 +1,24 @@
 #include "source/message_entry.h"
 
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::uint16_t decimal_value(const char* digits, const char* end)
-{
-    std::uint16_t value = 0;
-    for (const char* digit = digits; digit != end; ++digit) {
-        value = static_cast<std::uint16_t>(value * 10 + (*digit - '0'));
-    }
-    return value;
-}
-
-} // namespace
-
 const char* parse_entry(std::uint16_t& message_id, const char* line)
 {
+    // One pass: each number is converted while its digits are counted.
     const char* point = nullptr;
     const char* colon = nullptr;
-    int digit_count = 0; // of the number being read
+    std::uint16_t major = 0;
+    std::uint16_t number = 0;  // the number being read
+    int digit_count = 0;       // of the number being read
 
     for (const char* c = line;; ++c) {
-        if (is_digit(*c)) {
+        const auto digit = static_cast<unsigned>(*c - '0');
+        if (digit <= 9) {
+            number = static_cast<std::uint16_t>(number * 10 + digit);
             ++digit_count;
         } else if (*c == '.') {
             if (point != nullptr || digit_count == 0) return nullptr;
             point = c;
+            major = number;
+            number = 0;
             digit_count = 0;
         } else {
             if (*c == ':') colon = c;
@@ -39,8 +31,6 @@ const char* parse_entry(std::uint16_t& message_id, const char* line)
         return nullptr;
     }
 
-    const std::uint16_t major = decimal_value(line, point);
-    const std::uint16_t minor = decimal_value(point + 1, colon);
-    message_id = static_cast<std::uint16_t>(((major & 0xFF) << 8) | minor);
+    message_id = static_cast<std::uint16_t>(((major & 0xFF) << 8) | number);
     return colon + 1;
 }

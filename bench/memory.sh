@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Peak heap of kaldrun with 1 and with 42 languages, beside an empty program
+# compiled and linked the same way, measured with valgrind's massif.
+#
+# heaptrack gives the same difference, but its own preloaded library brings
+# the C++ runtime, and with it a 72.7 KiB reservation, into every program it
+# measures, the empty one included.
+#
+# usage: bench/memory.sh [BUILD_DIR]
+#   BUILD_DIR  a build with KALDRUN_BUILD_BENCHMARKS=ON (default: build-bench)
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$(cd "${1:-$source_dir/build-bench}" && pwd)
+kaldrun=$build_dir/kaldrun
+make_project=$build_dir/bench/kaldrun_make_project
+empty_program=$build_dir/bench/kaldrun_empty_program
+for tool in "$kaldrun" "$make_project" "$empty_program"; do
+    [ -x "$tool" ] || { echo "missing $tool: build with the bench preset first" >&2; exit 2; }
+done
+command -v valgrind >/dev/null || { echo "valgrind is missing (Debian package valgrind)" >&2; exit 2; }
+
+work_dir=$(mktemp -d)
+trap 'rm -rf "$work_dir"' EXIT
+cd "$work_dir"
+read -r -a codes <<<"$("$make_project" .)"
+
+# Prints the peak of the heap in bytes: what was asked for, and what the
+# allocator added to it.
+peak_heap() {
+    local out=$work_dir/massif.out
+    valgrind --tool=massif --pages-as-heap=no --peak-inaccuracy=0.0 --massif-out-file="$out" "$@" \
+        >/dev/null 2>"$work_dir/valgrind.log" || { cat "$work_dir/valgrind.log" >&2; exit 1; }
+    awk -F= '/^mem_heap_B=/ { heap = $2 } /^mem_heap_extra_B=/ { if (heap + $2 > best) { best = heap + $2; asked = heap; extra = $2 } }
+             END { printf "%d %d\n", asked, extra }' "$out"
+}
+
+read -r empty_asked empty_extra < <(peak_heap "$empty_program")
+read -r one_asked one_extra < <(peak_heap "$kaldrun" EN)
+read -r all_asked all_extra < <(peak_heap "$kaldrun" "${codes[@]}")
+[ "$(wc -c <tanglor.lng)" -eq $((4 + ${#codes[@]} * (4 + 65500))) ] || { echo "kaldrun failed" >&2; exit 1; }
+
+echo "peak heap in bytes (asked for + allocator overhead):"
+echo "  empty program:           $empty_asked + $empty_extra"
+echo "  kaldrun, 1 language:     $one_asked + $one_extra"
+echo "  kaldrun, ${#codes[@]} languages:   $all_asked + $all_extra"
+echo "  42 languages less 1:     $((all_asked - one_asked)) bytes (goal: within one stdio buffer)"
+awk -v own=$((all_asked - empty_asked)) \
+    'BEGIN { printf "  kaldrun'"'"'s own at most:   %d bytes = %.1f KiB (goal: under 80 KiB)\n", own, own / 1024 }'
