@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -14,6 +16,10 @@ ProgramResult run_program(const std::filesystem::path& program, const std::vecto
     if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
 
     std::vector<std::string> words;
+    if (const char* launcher = std::getenv("KALDRUN_TEST_LAUNCHER")) {
+        std::istringstream launcher_words(launcher);
+        for (std::string word; launcher_words >> word;) words.push_back(word);
+    }
     words.push_back(program.string());
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

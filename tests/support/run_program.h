@@ -12,5 +12,9 @@ struct ProgramResult {
 
 // Runs program with arguments (argument 0 is supplied: the program's path) in
 // working_directory, with standard input empty, and waits for it.
+//
+// When the environment variable KALDRUN_TEST_LAUNCHER holds a command (an
+// absolute path and its options, separated by spaces), the program runs under
+// it: the memory checker's test runs the end-to-end cases this way.
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory);
