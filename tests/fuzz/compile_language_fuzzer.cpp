@@ -2,9 +2,9 @@
 //
 // The input's first byte is a repeat count n; the rest is a body, its first
 // line (up to and including the first LF), and a tail, everything after it.
-// The source file is the body written n + 1 times, then the tail: small inputs
-// so reach full blocks, long files and high line numbers, and the tail sets
-// the last bytes exactly.
+// The source file is the body written n + 1 times, then the tail. So small
+// inputs reach full blocks, long files and high line numbers, and the tail
+// sets the last bytes exactly.
 //
 // Once, at start-up, the target makes a scratch directory with its NLS folder,
 // enters it and points standard output at an in-memory file, where it reads
