@@ -21,14 +21,17 @@ mkdir -p "$artifacts"
 fuzzer=$(realpath "$fuzzer")
 seed_corpus=$(realpath "$seed_corpus")
 artifacts=$(realpath "$artifacts")
-work=$(mktemp -d "${TMPDIR:-/tmp}/kaldrun-fuzz-corpus-XXXXXX")
+# New inputs go to $work/corpus; the target's own scratch files go to
+# $work/tmp, so that nothing is left behind even when it aborts.
+work=$(mktemp -d "${TMPDIR:-/tmp}/kaldrun-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/corpus" "$work/tmp"
 
 name=$(basename "$fuzzer")
 log="$artifacts/$name.log"
 status=0
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/$name-" "$@" "$work" "$seed_corpus" > "$log" 2>&1 || status=$?
+TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$name-" "$@" "$work/corpus" "$seed_corpus" > "$log" 2>&1 || status=$?
 
 # The whole log on a failure; the figures otherwise.
 if [ "$status" -ne 0 ]; then
@@ -37,6 +40,6 @@ else
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
 fi
 seeds=$(find "$seed_corpus" -type f | wc -l)
-found=$(find "$work" -type f | wc -l)
+found=$(find "$work/corpus" -type f | wc -l)
 echo "$name: exit status $status after ${seconds} s; corpus: $seeds seed inputs + $found new inputs (log: $log)"
 exit "$status"
