@@ -405,6 +405,13 @@ std::vector<Case> source_cases()
     const std::string million_byte_comment =
         "#" + repeat(510, "c") + "1.1:tail" + repeat(1'000'000 - 519, "c") + "\r\n";
 
+    std::string hundred_thousand_skipped_lines;
+    const std::string skipped_lines[] = {"# comment\r\n", "\r\n", "#\n", "\n", "\rtail after a lone CR\r\n",
+                                         "#" + repeat(600, "c") + "\r\n"};
+    for (int i = 0; i < 100'000; ++i) hundred_thousand_skipped_lines += skipped_lines[i % 1000 == 999 ? 5 : i % 5];
+    std::string million_byte_file_of_one_comment = "#" + repeat(1'000'000 / 6, "1.1:x ");
+    million_byte_file_of_one_comment.resize(1'000'000);
+
     // 511 bytes of content, made of 254 digits of major number (253 leading
     // zeros and 1), ".2:" and a text of 254 bytes; then spaces past the buffer.
     const std::string content_511_text_254 = repeat(253, "0") + "1.2:" + repeat(254, "x");
@@ -512,6 +519,26 @@ std::vector<Case> source_cases()
          "ERROR: line #70001 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
          1,
          holds(signature),
+         absent()},
+
+        // 100,000 lines that are skipped, of every kind (comments short and
+        // long, empty lines with CR LF, LF or a lone CR and a tail), then the
+        // bad line: its number counts every physical line.
+        {"HundredThousandSkippedLinesThenBadLine",
+         {file("NLS/TANGLOR.FR", hundred_thousand_skipped_lines + "bad\r\n1.0:never read\r\n")},
+         {"fr"},
+         "ERROR: line #100001 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        // The whole file is one comment line of 1,000,000 bytes, with no line
+        // end; its 511-byte pieces would read as entries.
+        {"MillionByteFileOfOneCommentLine",
+         {file("NLS/TANGLOR.FR", million_byte_file_of_one_comment)},
+         {"fr"},
+         "computed FR lang block of 3 bytes\r\n",
+         0,
+         holds(signature + hex("46 52 03 00  00 00 00")),
          absent()},
 
         // --- Texts and blocks at their limits.
@@ -674,15 +701,13 @@ fs::path windows_name(const ScratchDirectory& scratch, const fs::path& name)
     return found.empty() ? name : found.front();
 }
 
-// The program under test, from the environment:
+// The program under test, from the environment (run_program also takes
+// KALDRUN_TEST_LAUNCHER, wine's loader for a .exe):
 //   KALDRUN_BINARY    the program to run; by default the kaldrun built with these tests
-//   KALDRUN_LAUNCHER  when set, runs the program: the launcher is started with the
-//                     program's path and the case's arguments (wine's loader for a .exe)
 //   KALDRUN_TARGET    "windows" when the program is a Windows build; empty or "linux"
 //                     otherwise
 struct Target {
     std::string binary = KALDRUN_BINARY;
-    std::string launcher;
     std::string platform;
     bool windows() const { return platform == "windows"; }
 };
@@ -693,7 +718,6 @@ Target target_from_environment()
     if (const char* binary = std::getenv("KALDRUN_BINARY"); binary != nullptr && *binary != '\0') {
         target.binary = binary;
     }
-    if (const char* launcher = std::getenv("KALDRUN_LAUNCHER")) target.launcher = launcher;
     if (const char* platform = std::getenv("KALDRUN_TARGET")) target.platform = platform;
     return target;
 }
@@ -734,13 +758,7 @@ TEST_P(EndToEnd, Run)
     ScratchDirectory scratch;
     for (const SetUpItem& item : c.set_up) set_up(scratch, item);
 
-    std::vector<std::string> arguments = c.arguments;
-    fs::path program = target.binary;
-    if (!target.launcher.empty()) {
-        arguments.insert(arguments.begin(), target.binary);
-        program = target.launcher;
-    }
-    const ProgramResult result = run_program(program, arguments, scratch.path());
+    const ProgramResult result = run_program(target.binary, c.arguments, scratch.path());
 
     const std::string stdout_diff = difference(c.standard_output, result.standard_output);
     EXPECT_TRUE(stdout_diff.empty()) << "standard output: " << stdout_diff;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +53,10 @@ ProgramResult run_program(const std::filesystem::path& program, const std::vecto
     if ((!output_to_file && pipe(output_pipe) != 0) || pipe(error_pipe) != 0) throw std::runtime_error("pipe failed");
 
     std::vector<std::string> words;
+    if (const char* launcher = std::getenv("KALDRUN_TEST_LAUNCHER")) {
+        std::istringstream launcher_words(launcher);
+        for (std::string word; launcher_words >> word;) words.push_back(word);
+    }
     words.push_back(program.string());
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

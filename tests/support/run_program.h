@@ -15,6 +15,11 @@ struct ProgramResult {
 // working_directory, with standard input empty, and waits for it. When
 // standard_output_file is given, standard output goes to that file (opened
 // for writing, not created) instead of being collected.
+//
+// When the environment variable KALDRUN_TEST_LAUNCHER holds a command (an
+// absolute path and its options, separated by spaces), the program runs under
+// it: the memory checker's test runs the end-to-end cases this way, and the
+// Windows test runs kaldrun.exe under wine's loader.
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory,
                           const std::filesystem::path& standard_output_file = {});
