@@ -10,20 +10,8 @@
 #   BUILD_DIR  a build with KALDRUN_BUILD_BENCHMARKS=ON (default: build-bench)
 set -euo pipefail
 
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=$(cd "${1:-$source_dir/build-bench}" && pwd)
-kaldrun=$build_dir/kaldrun
-make_project=$build_dir/bench/kaldrun_make_project
-empty_program=$build_dir/bench/kaldrun_empty_program
-for tool in "$kaldrun" "$make_project" "$empty_program"; do
-    [ -x "$tool" ] || { echo "missing $tool: build with the bench preset first" >&2; exit 2; }
-done
 command -v valgrind >/dev/null || { echo "valgrind is missing (Debian package valgrind)" >&2; exit 2; }
-
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-cd "$work_dir"
-read -r -a codes <<<"$("$make_project" .)"
+source "$(dirname "$0")/generated_project.sh"
 
 # Prints the peak of the heap in bytes: what was asked for, and what the
 # allocator added to it.

@@ -1,56 +1,48 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 namespace {
 
-// Reads both pipes until each reaches its end, so that neither can fill up
-// and stall the child.
-void collect(int output_fd, int error_fd, ProgramResult& result)
-{
-    pollfd fds[2] = {{output_fd, POLLIN, 0}, {error_fd, POLLIN, 0}};
-    std::string* sinks[2] = {&result.standard_output, &result.standard_error};
-    int open_count = 0;
-    for (const pollfd& fd : fds) open_count += fd.fd >= 0 ? 1 : 0;
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TemporaryFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// Every byte written to file, from its start.
+std::string contents_of(std::FILE* file)
+{
+    std::string contents;
+    std::rewind(file);
     char chunk[4096];
-    while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            throw std::runtime_error("poll failed");
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            const ssize_t count = read(fds[i].fd, chunk, sizeof chunk);
-            if (count > 0) {
-                sinks[i]->append(chunk, static_cast<std::size_t>(count));
-            } else if (count == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;  // poll skips negative descriptors
-                --open_count;
-            }
-        }
-    }
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;) contents.append(chunk, count);
+    return contents;
 }
 
 } // namespace
 
+// The program's standard output and error go to temporary files rather than
+// pipes, and are read once it has exited: a process that it leaves behind
+// holding them (wine's server and services do) cannot keep the test waiting.
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory,
                           const std::filesystem::path& standard_output_file)
 {
     const bool output_to_file = !standard_output_file.empty();
-    int output_pipe[2] = {-1, -1};
-    int error_pipe[2];
-    if ((!output_to_file && pipe(output_pipe) != 0) || pipe(error_pipe) != 0) throw std::runtime_error("pipe failed");
+    const TemporaryFile output_capture(output_to_file ? nullptr : std::tmpfile());
+    const TemporaryFile error_capture(std::tmpfile());
+    if ((!output_to_file && !output_capture) || !error_capture) throw std::runtime_error("tmpfile failed");
+    const int captured_output = output_to_file ? -1 : fileno(output_capture.get());
+    const int captured_error = fileno(error_capture.get());
 
     std::vector<std::string> words;
     if (const char* launcher = std::getenv("KALDRUN_TEST_LAUNCHER")) {
@@ -68,30 +60,22 @@ ProgramResult run_program(const std::filesystem::path& program, const std::vecto
     if (child == 0) {
         // Only async-signal-safe calls from here on.
         const int no_input = open("/dev/null", O_RDONLY);
-        const int output = output_to_file ? open(standard_output_file.c_str(), O_WRONLY) : output_pipe[1];
+        const int output = output_to_file ? open(standard_output_file.c_str(), O_WRONLY) : captured_output;
         if (no_input < 0 || output < 0 || dup2(no_input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0
-            || dup2(error_pipe[1], STDERR_FILENO) < 0 || chdir(working_directory.c_str()) != 0) {
+            || dup2(captured_error, STDERR_FILENO) < 0 || chdir(working_directory.c_str()) != 0) {
             _exit(127);
         }
-        if (!output_to_file) {
-            close(output_pipe[0]);
-            close(output_pipe[1]);
-        }
-        close(error_pipe[0]);
-        close(error_pipe[1]);
         execv(argv[0], argv.data());
         _exit(127);
     }
-
-    if (!output_to_file) close(output_pipe[1]);
-    close(error_pipe[1]);
-    ProgramResult result;
-    collect(output_pipe[0], error_pipe[0], result);
 
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error("waitpid failed");
     }
+    ProgramResult result;
+    if (!output_to_file) result.standard_output = contents_of(output_capture.get());
+    result.standard_error = contents_of(error_capture.get());
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
