@@ -137,7 +137,7 @@ std::vector<DumpCase> dump_cases()
         {"MissingFile", {}, {}, {"nothere.lng"}, "", "kaldrun-dump: nothere.lng: cannot open\n", 1},
         {"DirectoryInTheWay", {directory("tanglor.lng")}, {}, {"tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: read error\n", 1},
         {"EndlessDevice", {}, {}, {"--check", "/dev/zero"}, "",
-         "kaldrun-dump: /dev/zero: larger than 67108864 bytes, not a catalogue\n", 1},
+         "kaldrun-dump: /dev/zero: larger than 67108864 bytes, the most that kaldrun-dump reads\n", 1},
         {"OutputToFullDisk", example, {}, {"tanglor.lng"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
 
         // --- Usage.

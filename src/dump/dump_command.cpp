@@ -121,7 +121,7 @@ bool read_catalogue_file(const char* path, std::vector<unsigned char>& bytes, st
         std::fprintf(err, "kaldrun-dump: %s: read error\n", path);
         return false;
     case WholeFileRead::too_large:
-        std::fprintf(err, "kaldrun-dump: %s: larger than %lu bytes, not a catalogue\n", path,
+        std::fprintf(err, "kaldrun-dump: %s: larger than %lu bytes, the most that kaldrun-dump reads\n", path,
                      static_cast<unsigned long>(dump_file_size_limit));
         return false;
     }

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <span>
 
-// The largest file read: far beyond any catalogue, and a bound on the memory
-// taken when the path names a device or some unrelated huge file.
+// The largest file read: a bound on the memory taken when the path names a
+// device or some unrelated huge file. It holds about 1,000 full languages; a
+// DOS command line gives at most 42, but elsewhere kaldrun can write more, and
+// such a file is refused as too large for this tool, not as damaged.
 inline constexpr std::size_t dump_file_size_limit = 64 * 1024 * 1024;
 
 // Runs kaldrun-dump with the command line's words (entry 0, the program's own

@@ -60,6 +60,9 @@ std::int16_t read_source_line(std::span<char> line_buffer, std::FILE* source)
         if (std::fgets(line, static_cast<int>(line_buffer.size()), source) == nullptr) {
             return no_more_lines;  // at the end, or a read error even within the line
         }
+        // Some C libraries (Microsoft's among them) hand back the bytes read
+        // before an error: that part of a line is no line.
+        if (std::ferror(source)) return no_more_lines;
         line_goes_on = line[last] == '\0' && line[last - 1] != '\n';
     }
 
