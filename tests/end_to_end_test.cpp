@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -763,9 +764,18 @@ TEST_P(EndToEnd, Run)
     const std::string stdout_diff = difference(c.standard_output, result.standard_output);
     EXPECT_TRUE(stdout_diff.empty()) << "standard output: " << stdout_diff;
     EXPECT_EQ(result.exit_status, c.exit_status);
+    std::vector<fs::path> output_names;
     for (const auto& [name, expected] : {std::pair{fs::path("tanglor.lng"), c.tanglor_lng},
                                          std::pair{fs::path("DEFAULT.LNG"), c.default_lng}}) {
-        expect_output_file(scratch, c, target.windows() ? windows_name(scratch, name) : name, expected);
+        output_names.push_back(target.windows() ? windows_name(scratch, name) : name);
+        expect_output_file(scratch, c, output_names.back(), expected);
+    }
+    // kaldrun writes nothing but its two outputs: every other file it was
+    // given, its sources among them, holds what it held before.
+    for (const SetUpItem& item : c.set_up) {
+        if (item.kind != SetUpItem::Kind::file) continue;
+        if (std::find(output_names.begin(), output_names.end(), item.path) != output_names.end()) continue;
+        EXPECT_EQ(scratch.read_file(item.path), item.bytes) << item.path.string() << " changed";
     }
 }
 
