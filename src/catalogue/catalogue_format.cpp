@@ -18,9 +18,9 @@ std::size_t put_message_record(std::span<unsigned char> destination, std::uint16
 {
     unsigned char* record = destination.data();
     put_u16_le(record, message_id);
-    record[2] = static_cast<unsigned char>(text.size() + 1);
-    std::memcpy(record + 3, text.data(), text.size());
-    record[3 + text.size()] = 0;
+    record[2] = static_cast<unsigned char>(text.size() + 1);  // text and terminator
+    std::memcpy(record + record_header_size, text.data(), text.size());
+    record[record_header_size + text.size()] = 0;
     return message_record_size(text.size());
 }
 

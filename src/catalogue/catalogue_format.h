@@ -61,7 +61,7 @@ constexpr bool is_stored_code_byte(unsigned char byte)
 
 constexpr std::size_t message_record_size(std::size_t text_length)
 {
-    return 2 + 1 + text_length + 1;
+    return record_header_size + text_length + 1;  // and the terminating 0
 }
 
 // Writes one message record at the start of destination and returns its size.

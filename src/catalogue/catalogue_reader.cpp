@@ -178,29 +178,38 @@ bool next_message_record(std::span<const unsigned char> block, std::size_t& offs
     return true;
 }
 
-MessageLookup find_message(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code,
-                           std::uint16_t message_id)
+LanguageLookup find_language(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code)
 {
-    MessageLookup lookup;
+    LanguageLookup lookup;
     CatalogueCursor cursor;
     lookup.read = start_catalogue(file, kind, cursor);
     while (lookup.read.fault == CatalogueFault::none && !catalogue_at_end(cursor)) {
-        LanguageEntry entry;
-        lookup.read = next_catalogue_entry(cursor, entry);
-        if (lookup.read.fault != CatalogueFault::none) break;
-        if (entry.code[0] != static_cast<unsigned char>(language_code[0])
-            || entry.code[1] != static_cast<unsigned char>(language_code[1])) {
-            continue;
+        lookup.read = next_catalogue_entry(cursor, lookup.entry);
+        if (lookup.read.fault == CatalogueFault::none
+            && lookup.entry.code[0] == static_cast<unsigned char>(language_code[0])
+            && lookup.entry.code[1] == static_cast<unsigned char>(language_code[1])) {
+            lookup.found = true;
+            break;
         }
-        std::size_t offset = 0;
-        MessageRecord record;
-        while (next_message_record(entry.block, offset, record)) {
-            if (record.message_id == message_id) {
-                lookup.text = record.text;
-                break;
-            }
+    }
+    return lookup;
+}
+
+MessageLookup find_message(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code,
+                           std::uint16_t message_id)
+{
+    const LanguageLookup language = find_language(file, kind, language_code);
+    MessageLookup lookup;
+    lookup.read = language.read;
+    if (!language.found) return lookup;
+
+    std::size_t offset = 0;
+    MessageRecord record;
+    while (next_message_record(language.entry.block, offset, record)) {
+        if (record.message_id == message_id) {
+            lookup.text = record.text;
+            break;
         }
-        break;
     }
     return lookup;
 }

@@ -92,10 +92,19 @@ ReadResult check_language_block(std::span<const unsigned char> block, std::size_
 // it. Returns false, and leaves offset alone, at the end record.
 bool next_message_record(std::span<const unsigned char> block, std::size_t& offset, MessageRecord& record);
 
+// Finds the first entry whose code is language_code (two stored bytes). Every
+// entry up to and including that one is checked; found is false when the
+// language is absent or on a fault.
+struct LanguageLookup {
+    ReadResult read;
+    bool found = false;
+    LanguageEntry entry;
+};
+LanguageLookup find_language(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code);
+
 // Looks up a message the way a program would: the first entry whose code is
-// language_code (two stored bytes), and in it the first record with
-// message_id. Every entry up to and including that one is checked; the text
-// is empty when the language or the message is absent, or on a fault.
+// language_code, and in it the first record with message_id. The text is
+// empty when the language or the message is absent, or on a fault.
 struct MessageLookup {
     ReadResult read;
     std::span<const unsigned char> text;

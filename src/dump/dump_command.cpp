@@ -133,15 +133,10 @@ bool read_catalogue_file(const char* path, std::vector<unsigned char>& bytes, st
 bool write_language(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind, const DumpOptions& options,
                     std::FILE* err)
 {
-    CatalogueCursor cursor;
-    start_catalogue(file, kind, cursor);
-    LanguageEntry entry;
-    while (!catalogue_at_end(cursor) && next_catalogue_entry(cursor, entry).fault == CatalogueFault::none) {
-        if (entry.code[0] == static_cast<unsigned char>(options.language_code[0])
-            && entry.code[1] == static_cast<unsigned char>(options.language_code[1])) {
-            write_language_source(out, entry.block);
-            return true;
-        }
+    const LanguageLookup language = find_language(file, kind, options.language_code);
+    if (language.found) {
+        write_language_source(out, language.entry.block);
+        return true;
     }
     std::fprintf(err, "kaldrun-dump: %s: no language %s\n", options.path, options.language_code);
     return false;
