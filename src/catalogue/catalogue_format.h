@@ -14,6 +14,8 @@
 // There is no count, index, checksum or trailer anywhere.
 #pragma once
 
+#include "catalogue/language_code.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,15 +44,6 @@ inline constexpr std::size_t record_header_size = 3;
 
 // The one language whose entry also goes, alone, to "DEFAULT.LNG".
 inline constexpr char default_language_code[] = "EN";
-
-// How a code byte is stored: bytes from 0x61 up are lowered by 0x20, with no
-// upper bound, so a-z become A-Z, "{|}~" become "[\]^", and bytes 0x80 and
-// above move down as well.
-constexpr char upper_case_code_byte(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return static_cast<char>(byte >= 0x61 ? byte - 0x20 : byte);
-}
 
 // Whether a stored code can hold the byte: a command-line word holds no NUL,
 // and upper-casing leaves nothing from 0xE0 up.

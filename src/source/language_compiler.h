@@ -2,20 +2,36 @@
 #pragma once
 
 #include "catalogue/catalogue_format.h"
+#include "catalogue/language_code.h"
 
 #include <cstdint>
 #include <span>
 
-// Compiles the source "NLS\TANGLOR.XX" of language_code (two upper-cased
-// characters and a NUL) into the start of block_buffer.
-//
-// Empty lines and lines starting with '#' are skipped; every other line is a
-// message entry and becomes one message record, in line order; the block
-// ends with the end record. Returns the block length, end record included.
-//
-// Returns 0 when the language cannot be compiled (the source cannot be opened
-// or read, or a line is malformed, too long or does not fit in the block),
-// after printing the reason on standard output. Nothing is ever written past
-// the end of block_buffer.
-std::uint16_t compile_language(std::span<unsigned char, max_block_length> block_buffer,
-                               const char* language_code);
+// The path of a language's source, "NLS\TANGLOR.XX" with the code in place
+// of XX, as every message shows it: with its backslash on every platform.
+struct SourcePath {
+    char text[15];
+};
+SourcePath source_path_of(LanguageCode code);
+
+enum class CompileFailure {
+    none,
+    cannot_open,   // the source is missing or cannot be opened
+    cannot_read,   // a read error; no block is made of the lines before it
+    malformed,     // at line_number
+    too_long,      // at line_number: content over 511 bytes, or text over 254
+    does_not_fit,  // at line_number: its record and the end record would pass 65500 bytes
+};
+
+struct CompileOutcome {
+    CompileFailure failure = CompileFailure::none;
+    std::uint16_t block_length = 0;  // on success: 3 to 65500, end record included
+    std::uint64_t line_number = 0;   // of the bad line, from 1
+};
+
+// Compiles the source of code into the start of block_buffer: every message
+// entry becomes one message record, in line order, and the block ends with
+// the end record. Stops at the first line that is malformed, too long or does
+// not fit. Prints nothing; nothing is ever written past the end of
+// block_buffer, and after a failure the buffer holds no block.
+CompileOutcome compile_language(std::span<unsigned char, max_block_length> block_buffer, LanguageCode code);
