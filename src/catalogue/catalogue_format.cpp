@@ -30,20 +30,20 @@ std::size_t put_end_record(std::span<unsigned char> destination)
     return end_record_size;
 }
 
-bool write_catalogue_signature(std::FILE* catalogue_file)
+bool write_catalogue_signature(const FileHandle& catalogue_file)
 {
-    return std::fwrite(catalogue_signature.data(), 1, catalogue_signature.size(), catalogue_file)
-           == catalogue_signature.size();
+    const std::span<const unsigned char> pieces[] = {catalogue_signature};
+    return write_file(catalogue_file, pieces);
 }
 
-bool write_catalogue_entry(std::FILE* output_file, const char* language_code,
-                           std::span<const unsigned char> language_block)
+bool write_catalogue_entry(const FileHandle& output_file, LanguageCode code,
+                           std::span<const unsigned char> language_block, bool with_signature)
 {
-    unsigned char block_length[2];
-    put_u16_le(block_length, static_cast<std::uint16_t>(language_block.size()));
+    unsigned char header[entry_header_size] = {code.byte(0), code.byte(1)};
+    put_u16_le(header + language_code_length, static_cast<std::uint16_t>(language_block.size()));
 
-    return std::fwrite(language_code, 1, language_code_length, output_file) == language_code_length
-           && std::fwrite(block_length, 1, sizeof block_length, output_file) == sizeof block_length
-           && std::fwrite(language_block.data(), 1, language_block.size(), output_file)
-                  == language_block.size();
+    const std::span<const unsigned char> signature =
+        with_signature ? std::span<const unsigned char>(catalogue_signature) : std::span<const unsigned char>();
+    const std::span<const unsigned char> pieces[] = {signature, header, language_block};
+    return write_file(output_file, pieces);
 }

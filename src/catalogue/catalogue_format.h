@@ -15,11 +15,11 @@
 #pragma once
 
 #include "catalogue/language_code.h"
+#include "platform/file_handle.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -41,9 +41,6 @@ inline constexpr std::size_t entry_header_size = language_code_length + 2;
 
 // A message record starts with the identifier and the length byte.
 inline constexpr std::size_t record_header_size = 3;
-
-// The one language whose entry also goes, alone, to "DEFAULT.LNG".
-inline constexpr char default_language_code[] = "EN";
 
 // Whether a stored code can hold the byte: a command-line word holds no NUL,
 // and upper-casing leaves nothing from 0xE0 up.
@@ -67,12 +64,13 @@ std::size_t put_message_record(std::span<unsigned char> destination, std::uint16
 // bytes) and returns its size.
 std::size_t put_end_record(std::span<unsigned char> destination);
 
-// Writes the 4-byte signature that opens a catalogue file.
-// Returns false when the stream did not take all of it.
-bool write_catalogue_signature(std::FILE* catalogue_file);
+// Writes the 4-byte signature that opens a catalogue file, alone.
+// Returns false when the file did not take all of it.
+bool write_catalogue_signature(const FileHandle& catalogue_file);
 
 // Appends one catalogue entry: the two code bytes, the block length, the
-// block. The writes stop at the first one that the stream does not take
-// whole, and the result is then false.
-bool write_catalogue_entry(std::FILE* output_file, const char* language_code,
-                           std::span<const unsigned char> language_block);
+// block; after the catalogue signature when with_signature. All of it goes in
+// one write where the platform allows. Returns false when the file did not
+// take all of it; part of it may then have been written.
+bool write_catalogue_entry(const FileHandle& output_file, LanguageCode code,
+                           std::span<const unsigned char> language_block, bool with_signature = false);

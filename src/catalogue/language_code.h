@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <optional>
 
+// The one language whose entry also goes, alone, to "DEFAULT.LNG".
+inline constexpr char default_language_code[] = "EN";
+
 class LanguageCode {
 public:
     // The code of a command-line word, or nothing when the word is not
@@ -26,9 +29,11 @@ public:
 
     unsigned char byte(std::size_t index) const { return static_cast<unsigned char>(bytes_[index]); }
 
-    // Whether this is EN, the language whose entry also goes, alone, to
-    // "DEFAULT.LNG".
-    bool is_default() const { return bytes_[0] == 'E' && bytes_[1] == 'N'; }
+    // Whether this is EN, default_language_code.
+    bool is_default() const
+    {
+        return bytes_[0] == default_language_code[0] && bytes_[1] == default_language_code[1];
+    }
 
     friend bool operator==(const LanguageCode& a, const LanguageCode& b)
     {

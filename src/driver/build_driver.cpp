@@ -1,12 +1,12 @@
 #include "driver/build_driver.h"
 
 #include "catalogue/catalogue_format.h"
-#include "platform/stream.h"
+#include "catalogue/language_code.h"
+#include "driver/console_messages.h"
+#include "platform/file_handle.h"
 #include "source/language_compiler.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -14,57 +14,84 @@ namespace {
 constexpr char catalogue_file_name[] = "tanglor.lng";
 constexpr char default_catalogue_file_name[] = "DEFAULT.LNG";
 
-void report_write_failure() { std::printf("ERROR WRITING TO OUTPUT FILE\r\n"); }
+// The catalogue file, open for the whole run. Its signature goes out with
+// the first entry, in the same write, or alone when the run ends before one.
+struct CatalogueOutput {
+    FileHandle file;
+    bool signature_written = false;
+};
+
+// Prints the failure of a language, its reason first. Returns exit status 1.
+int report_compile_failure(const CompileOutcome& outcome, LanguageCode code)
+{
+    const SourcePath source_path = source_path_of(code);
+    switch (outcome.failure) {
+    case CompileFailure::none:
+        break;
+    case CompileFailure::cannot_open:
+        print_message(ConsoleMessage::cannot_open_source, source_path.text);
+        break;
+    case CompileFailure::cannot_read:
+        print_message(ConsoleMessage::cannot_read_source, source_path.text);
+        break;
+    case CompileFailure::malformed:
+        print_message(ConsoleMessage::line_malformed, outcome.line_number, source_path.text);
+        break;
+    case CompileFailure::too_long:
+        print_message(ConsoleMessage::line_too_long, outcome.line_number, source_path.text);
+        break;
+    case CompileFailure::does_not_fit:
+        print_message(ConsoleMessage::line_does_not_fit, outcome.line_number, source_path.text);
+        break;
+    }
+    print_message(ConsoleMessage::compiling_failed, code.c_str());
+    return 1;
+}
 
 // Writes DEFAULT.LNG afresh with the one catalogue entry given. Returns false
 // after printing the failure.
-bool write_default_catalogue(const char* language_code, std::span<const unsigned char> language_block)
+bool write_default_catalogue(LanguageCode code, std::span<const unsigned char> language_block)
 {
-    Stream default_file = create_output_file(default_catalogue_file_name);
+    FileHandle default_file = create_output_file(default_catalogue_file_name);
     if (!default_file) {
-        std::puts("ERROR: FAILED TO OPEN OR CREATE DEFAULT.LNG");
+        print_message(ConsoleMessage::cannot_create_default_catalogue);
         return false;
     }
-    if (!write_catalogue_entry(default_file.get(), language_code, language_block)
-        || !close_stream(default_file)) {
-        report_write_failure();
+    if (!write_catalogue_entry(default_file, code, language_block) || !close_file(default_file)) {
+        print_message(ConsoleMessage::write_failed);
         return false;
     }
     return true;
 }
 
 // Handles the language codes in command-line order, appending one entry per
-// language to the open catalogue file. Returns the exit status.
-int handle_language_codes(std::span<const char* const> codes,
-                          std::span<unsigned char, max_block_length> block_buffer, std::FILE* catalogue_file)
+// language to the catalogue file. Returns the exit status.
+int handle_language_codes(std::span<const char* const> arguments,
+                          std::span<unsigned char, max_block_length> block_buffer, CatalogueOutput& catalogue)
 {
-    for (const char* argument : codes) {
-        if (std::strlen(argument) != language_code_length) {
-            std::printf("INVALID LANG SPECIFIED: %s\r\n", argument);
-            return 1;
-        }
-        const char language_code[] = {upper_case_code_byte(argument[0]), upper_case_code_byte(argument[1]), '\0'};
-
-        const std::uint16_t block_length = compile_language(block_buffer, language_code);
-        if (block_length == 0) {
-            std::printf("ERROR COMPUTING LANG '%s'\r\n", language_code);
-            return 1;
-        }
-        std::printf("computed %s lang block of %u bytes\r\n", language_code, unsigned{block_length});
-
-        // Flushed per entry, so that a full disk shows at the entry that did not
-        // fit and DEFAULT.LNG is only written once the catalogue holds EN.
-        const auto language_block = std::span<const unsigned char>(block_buffer).first(block_length);
-        if (!write_catalogue_entry(catalogue_file, language_code, language_block)
-            || std::fflush(catalogue_file) != 0) {
-            report_write_failure();
+    for (const char* argument : arguments) {
+        const std::optional<LanguageCode> code = LanguageCode::from_argument(argument);
+        if (!code) {
+            print_message(ConsoleMessage::invalid_language_code, argument);
             return 1;
         }
 
-        if (std::strcmp(language_code, default_language_code) == 0
-            && !write_default_catalogue(language_code, language_block)) {
+        const CompileOutcome outcome = compile_language(block_buffer, *code);
+        if (outcome.failure != CompileFailure::none) return report_compile_failure(outcome, *code);
+        print_message(ConsoleMessage::language_computed, code->c_str(), unsigned{outcome.block_length});
+
+        // Each entry is written whole before the next language is read, so a
+        // full disk shows at the entry that did not fit, and DEFAULT.LNG is
+        // only written once the catalogue holds EN.
+        const auto language_block = std::span<const unsigned char>(block_buffer).first(outcome.block_length);
+        const bool with_signature = !catalogue.signature_written;
+        catalogue.signature_written = true;
+        if (!write_catalogue_entry(catalogue.file, *code, language_block, with_signature)) {
+            print_message(ConsoleMessage::write_failed);
             return 1;
         }
+
+        if (code->is_default() && !write_default_catalogue(*code, language_block)) return 1;
     }
     return 0;
 }
@@ -86,7 +113,7 @@ unsigned char* request_block_buffer(std::size_t size)
 int run_build(std::span<const char* const> arguments, BlockBufferRequest request)
 {
     if (arguments.size() < 2) {
-        std::puts("usage: kaldrun en fr pl etc");
+        print_message(ConsoleMessage::usage);
         return 1;
     }
 
@@ -94,29 +121,24 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
     // its first byte and written out before the next is looked at.
     const std::unique_ptr<unsigned char[], BlockBufferRelease> block_buffer(request(max_block_length));
     if (!block_buffer) {
-        std::puts("out of memory");
+        print_message(ConsoleMessage::out_of_memory);
         return 1;
     }
 
-    Stream catalogue_file = create_output_file(catalogue_file_name);
-    if (!catalogue_file) {
-        std::puts("ERR: failed to open or create TANGLOR.LNG");
+    CatalogueOutput catalogue{create_output_file(catalogue_file_name)};
+    if (!catalogue.file) {
+        print_message(ConsoleMessage::cannot_create_catalogue);
         return 1;
     }
 
     const std::span<unsigned char, max_block_length> block(block_buffer.get(), max_block_length);
-    int exit_status = 0;
-    // Buffered: a full disk usually shows only at the first entry's flush.
-    if (!write_catalogue_signature(catalogue_file.get())) {
-        report_write_failure();
-        exit_status = 1;
-    } else {
-        exit_status = handle_language_codes(arguments.subspan(1), block, catalogue_file.get());
-    }
+    int exit_status = handle_language_codes(arguments.subspan(1), block, catalogue);
 
+    // A run that stopped before its first entry still leaves the signature.
     // Only the run's first failure is reported.
-    if (!close_stream(catalogue_file) && exit_status == 0) {
-        report_write_failure();
+    const bool written = catalogue.signature_written || write_catalogue_signature(catalogue.file);
+    if ((!written || !close_file(catalogue.file)) && exit_status == 0) {
+        print_message(ConsoleMessage::write_failed);
         exit_status = 1;
     }
     return exit_status;

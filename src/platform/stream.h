@@ -15,12 +15,3 @@ using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 // Opens name for reading in binary mode. Returns an empty Stream when it
 // cannot be opened.
 Stream open_input_file(const char* name);
-
-// Opens name for writing in binary mode, creating it or emptying it.
-// Returns an empty Stream when it cannot be created.
-Stream create_output_file(const char* name);
-
-// Flushes and closes the open stream now, leaving it empty. Returns false
-// when the flush or the close failed: for buffered output the first sign that
-// the data did not reach the file may only come here.
-bool close_stream(Stream& stream);

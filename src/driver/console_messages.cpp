@@ -1,0 +1,71 @@
+#include "driver/console_messages.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace {
+
+enum class Placeholders { none, text, code_and_length, line_and_path };
+
+struct MessageText {
+    ConsoleMessage message;
+    Placeholders placeholders;
+    const char* format;
+};
+
+// The program's messages, exactly as printed. The texts and their line ends
+// are part of the program's contract: build scripts compare them.
+constexpr MessageText message_texts[] = {
+    {ConsoleMessage::usage, Placeholders::none, "usage: kaldrun en fr pl etc\n"},
+    {ConsoleMessage::out_of_memory, Placeholders::none, "out of memory\n"},
+    {ConsoleMessage::cannot_create_catalogue, Placeholders::none, "ERR: failed to open or create TANGLOR.LNG\n"},
+    {ConsoleMessage::cannot_create_default_catalogue, Placeholders::none,
+     "ERROR: FAILED TO OPEN OR CREATE DEFAULT.LNG\n"},
+    {ConsoleMessage::write_failed, Placeholders::none, "ERROR WRITING TO OUTPUT FILE\r\n"},
+    {ConsoleMessage::invalid_language_code, Placeholders::text, "INVALID LANG SPECIFIED: %s\r\n"},
+    {ConsoleMessage::compiling_failed, Placeholders::text, "ERROR COMPUTING LANG '%s'\r\n"},
+    {ConsoleMessage::cannot_open_source, Placeholders::text, "ERROR: FAILED TO OPEN '%s'\r\n"},
+    {ConsoleMessage::cannot_read_source, Placeholders::text, "ERROR: FAILED TO READ '%s'\r\n"},
+    {ConsoleMessage::language_computed, Placeholders::code_and_length, "computed %s lang block of %u bytes\r\n"},
+    {ConsoleMessage::line_malformed, Placeholders::line_and_path, "ERROR: line #%llu of %s is malformed\r\n"},
+    {ConsoleMessage::line_too_long, Placeholders::line_and_path, "ERROR: line #%llu of %s is too long\r\n"},
+    {ConsoleMessage::line_does_not_fit, Placeholders::line_and_path,
+     "ERROR: line #%llu of %s does not fit in the 65500-byte language block\r\n"},
+};
+
+const MessageText& text_of(ConsoleMessage message)
+{
+    const MessageText& text = message_texts[static_cast<int>(message)];
+    assert(text.message == message);  // the table is in the order of the enumeration
+    return text;
+}
+
+const char* format_of(ConsoleMessage message, Placeholders placeholders)
+{
+    const MessageText& text = text_of(message);
+    assert(text.placeholders == placeholders);
+    (void)placeholders;
+    return text.format;
+}
+
+} // namespace
+
+const char* console_message_format(ConsoleMessage message) { return text_of(message).format; }
+
+void print_message(ConsoleMessage message) { std::fputs(format_of(message, Placeholders::none), stdout); }
+
+void print_message(ConsoleMessage message, const char* text)
+{
+    std::printf(format_of(message, Placeholders::text), text);
+}
+
+void print_message(ConsoleMessage message, const char* language_code, unsigned block_length)
+{
+    std::printf(format_of(message, Placeholders::code_and_length), language_code, block_length);
+}
+
+void print_message(ConsoleMessage message, std::uint64_t line_number, const char* source_path)
+{
+    std::printf(format_of(message, Placeholders::line_and_path), static_cast<unsigned long long>(line_number),
+                source_path);
+}
