@@ -1,36 +1,36 @@
 #include "source/message_entry.h"
 
+namespace {
+
+// Reads one or more decimal digits from c, converting them modulo 65536 (a
+// sum kept in 32 bits has the same low 16 bits). Returns the byte after
+// them, or nullptr when c does not start with a digit.
+const char* read_number(const char* c, const char* end, std::uint32_t& number)
+{
+    if (c == end || static_cast<unsigned>(*c - '0') > 9) return nullptr;
+    std::uint32_t value = 0;
+    do {
+        value = value * 10 + static_cast<unsigned>(*c - '0');
+        ++c;
+    } while (c != end && static_cast<unsigned>(*c - '0') <= 9);
+    number = value;
+    return c;
+}
+
+} // namespace
+
 const char* parse_entry(std::uint16_t& message_id, std::string_view content)
 {
-    // One pass: each number is converted while its digits are counted.
     const char* const end = content.data() + content.size();
-    const char* c = content.data();
-    const char* point = nullptr;
-    std::uint16_t major = 0;
-    std::uint16_t number = 0;  // the number being read
-    int digit_count = 0;       // of the number being read
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    const char* c = read_number(content.data(), end, major);
+    if (c == nullptr || c == end || *c != '.') return nullptr;
+    c = read_number(c + 1, end, minor);
+    // The colon, and at least one byte of text after it.
+    if (c == nullptr || end - c < 2 || *c != ':') return nullptr;
 
-    for (; c != end; ++c) {
-        const auto digit = static_cast<unsigned>(*c - '0');
-        if (digit <= 9) {
-            number = static_cast<std::uint16_t>(number * 10 + digit);
-            ++digit_count;
-        } else if (*c == '.') {
-            if (point != nullptr || digit_count == 0) return nullptr;
-            point = c;
-            major = number;
-            number = 0;
-            digit_count = 0;
-        } else {
-            break;
-        }
-    }
-
-    // digit_count now counts the minor number's digits: "7.:x" is malformed.
-    // The text needs at least one byte after the colon.
-    if (point == nullptr || digit_count == 0 || end - c < 2 || *c != ':') return nullptr;
-
-    message_id = static_cast<std::uint16_t>(((major & 0xFF) << 8) | number);
+    message_id = static_cast<std::uint16_t>(((major & 0xFF) << 8) | (minor & 0xFFFF));
     return c + 1;
 }
 

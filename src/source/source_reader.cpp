@@ -20,20 +20,48 @@ std::ptrdiff_t read_from_file(void* context, std::span<unsigned char> into)
     return read_file(*static_cast<const FileHandle*>(context), into);
 }
 
+// The stop bytes of the block that starts at block, below end.
+std::uint64_t stop_bytes_below(const unsigned char* chunk, std::size_t block, std::size_t end)
+{
+    const std::uint64_t mask = stop_byte_mask(chunk + block);
+    return end - block < 64 ? mask & ((std::uint64_t{1} << (end - block)) - 1) : mask;
+}
+
 // The first NUL, CR or LF in chunk[from, to), or to when there is none. The
 // scan reads whole 64-byte blocks from the chunk's start, so it may look at
-// up to 63 bytes past to; they never count.
+// up to 63 bytes past to (into the padding at most); they never count.
 std::size_t find_stop_byte(const unsigned char* chunk, std::size_t from, std::size_t to)
 {
     if (from >= to) return to;
     std::size_t block = from & ~std::size_t{63};
-    std::uint64_t mask = stop_byte_mask(chunk + block) & (~std::uint64_t{0} << (from & 63));
+    std::uint64_t mask = stop_bytes_below(chunk, block, to) & (~std::uint64_t{0} << (from & 63));
     for (;;) {
-        if (to - block < 64) mask &= (std::uint64_t{1} << (to - block)) - 1;
         if (mask != 0) return block + static_cast<std::size_t>(std::countr_zero(mask));
         block += 64;
         if (block >= to) return to;
-        mask = stop_byte_mask(chunk + block);
+        mask = stop_bytes_below(chunk, block, to);
+    }
+}
+
+// The same in the data of the reader, from reader.begin, keeping the last
+// block's stop bytes for the next line.
+std::size_t next_stop_byte(SourceReader& reader)
+{
+    const std::size_t from = reader.begin;
+    if (from >= reader.end) return reader.end;
+    std::size_t block = from & ~std::size_t{63};
+    if (block != reader.scanned_block) {
+        reader.scanned_block = block;
+        reader.stop_bytes = stop_bytes_below(reader.chunk, block, reader.end);
+    }
+    std::uint64_t mask = reader.stop_bytes & (~std::uint64_t{0} << (from & 63));
+    for (;;) {
+        if (mask != 0) return block + static_cast<std::size_t>(std::countr_zero(mask));
+        block += 64;
+        if (block >= reader.end) return reader.end;
+        mask = stop_bytes_below(reader.chunk, block, reader.end);
+        reader.scanned_block = block;
+        reader.stop_bytes = mask;
     }
 }
 
@@ -105,6 +133,7 @@ bool read_more(SourceReader& reader)
         return false;
     }
     reader.end += static_cast<std::size_t>(count);
+    reader.scanned_block = no_scanned_block;
     return true;
 }
 
@@ -134,6 +163,7 @@ ReadStatus read_long_line(SourceReader& reader, SourceLine& line)
         }
         // Drop what was looked at and read on behind the kept bytes.
         reader.end = kept_of_long_line;
+        reader.scanned_block = no_scanned_block;
         if (!read_more(reader) && reader.failed) return ReadStatus::read_error;
         content_stop = kept_of_long_line;
         if (!content_ended) {
@@ -167,7 +197,7 @@ ReadStatus next_source_line(SourceReader& reader, SourceLine& line)
     for (;;) {
         if (reader.failed) return ReadStatus::read_error;
 
-        const std::size_t content_end = find_stop_byte(reader.chunk, reader.begin, reader.end);
+        const std::size_t content_end = next_stop_byte(reader);
         if (content_end < reader.end) {
             const std::size_t line_end = reader.chunk[content_end] == '\n'
                                              ? content_end
@@ -186,6 +216,7 @@ ReadStatus next_source_line(SourceReader& reader, SourceLine& line)
             std::memmove(reader.chunk, reader.chunk + reader.begin, reader.end - reader.begin);
             reader.end -= reader.begin;
             reader.begin = 0;
+            reader.scanned_block = no_scanned_block;
         }
         if (reader.end == reader.capacity) return read_long_line(reader, line);
         read_more(reader);

@@ -72,6 +72,8 @@ struct ByteSource {
 // Bytes from an open file, through the platform's reads.
 ByteSource file_byte_source(const FileHandle& file);
 
+inline constexpr std::size_t no_scanned_block = ~std::size_t{0};
+
 struct SourceReader {
     ByteSource source;
     unsigned char* chunk = nullptr;  // capacity bytes, then source_scan_padding
@@ -79,6 +81,10 @@ struct SourceReader {
     std::size_t begin = 0;  // the first byte not yet handed out
     std::size_t end = 0;    // one past the last byte read into the chunk
     std::uint64_t lines_read = 0;
+    // The stop bytes (NUL, CR, LF) of one 64-byte block of the chunk, below
+    // end, so that each block is scanned once however many lines it holds.
+    std::size_t scanned_block = no_scanned_block;
+    std::uint64_t stop_bytes = 0;
     bool source_ended = false;
     bool failed = false;
 };
