@@ -6,48 +6,40 @@
 // inputs reach full blocks, long files and high line numbers, and the tail
 // sets the last bytes exactly.
 //
-// Once, at start-up, the target makes a scratch directory with its NLS folder,
-// enters it and points standard output at an in-memory file, where it reads
-// back what compile_language printed.
+// Once, at start-up, the target makes a scratch directory with its NLS folder
+// and enters it; each input is written there as NLS/TANGLOR.FZ.
 //
-// Properties: no crash or sanitizer report. A success prints nothing and
-// returns the length of a block of at most 65500 bytes made of message
-// records, each with a length byte of its text length + 1, a text without NUL,
-// CR or LF that does not end in a space and a NUL, and exactly one end record,
-// at its end; its records are the source's entries, in line order. A failure
-// prints exactly one of the documented error lines, for the line and the
-// reason that the source's first bad line gives.
+// Properties: no crash or sanitizer report. A success returns the length of a
+// block of at most 65500 bytes made of message records, each with a length
+// byte of its text length + 1, a text without NUL, CR or LF that does not end
+// in a space and a NUL, and exactly one end record, at its end; its records
+// are the source's entries, in line order. A failure names the line and the
+// reason that the source's first bad line gives. The file is there and reads,
+// so it never fails to open or to read.
 
 #include "fuzz_check.h"
 #include "source_model.h"
 
 #include "source/language_compiler.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr char language_code[] = "FZ";
 constexpr char source_file[] = "NLS/TANGLOR.FZ";
-constexpr std::string_view source_path = "NLS\\TANGLOR.FZ";  // as the messages show it
 
 std::filesystem::path scratch_directory;
-int captured_output = -1;
 // Exactly 65500 bytes on the heap, so that a byte written past it is caught.
 unsigned char* block_buffer = nullptr;
 
@@ -79,58 +71,16 @@ void write_source(const std::string& source)
     FUZZ_CHECK(std::fclose(file) == 0);
 }
 
-std::string read_captured_output()
+CompileFailure failure_of(model::Failure failure)
 {
-    FUZZ_CHECK(std::fflush(stdout) == 0);
-    std::string printed;
-    char chunk[4096];
-    for (off_t offset = 0;;) {
-        const ssize_t count = pread(captured_output, chunk, sizeof chunk, offset);
-        FUZZ_CHECK(count >= 0);
-        if (count == 0) break;
-        printed.append(chunk, static_cast<std::size_t>(count));
-        offset += count;
+    switch (failure) {
+    case model::Failure::none: return CompileFailure::none;
+    case model::Failure::malformed: return CompileFailure::malformed;
+    case model::Failure::too_long: return CompileFailure::too_long;
+    case model::Failure::does_not_fit: return CompileFailure::does_not_fit;
     }
-    FUZZ_CHECK(ftruncate(captured_output, 0) == 0);
-    FUZZ_CHECK(lseek(captured_output, 0, SEEK_SET) == 0);
-    return printed;
-}
-
-struct LineFailure {
-    std::size_t line_number;
-    model::Failure reason;
-};
-
-// Reads printed as one of the documented failure lines of compile_language;
-// a line about a line of the source is returned with its number and reason.
-// Any other output breaks a property.
-std::optional<LineFailure> documented_failure(std::string_view printed)
-{
-    const std::string quoted_path = "'" + std::string(source_path) + "'\r\n";
-    if (printed == "ERROR: FAILED TO OPEN " + quoted_path || printed == "ERROR: FAILED TO READ " + quoted_path) {
-        return std::nullopt;
-    }
-
-    constexpr std::string_view prefix = "ERROR: line #";
-    FUZZ_CHECK(printed.substr(0, prefix.size()) == prefix);
-    printed.remove_prefix(prefix.size());
-    // A decimal number from 1, without leading zeros.
-    FUZZ_CHECK(!printed.empty() && printed[0] >= '1' && printed[0] <= '9');
-    std::size_t line_number = 0;
-    const auto [number_end, error] = std::from_chars(printed.data(), printed.data() + printed.size(), line_number);
-    FUZZ_CHECK(error == std::errc());
-    printed.remove_prefix(static_cast<std::size_t>(number_end - printed.data()));
-
-    const std::string of_path = " of " + std::string(source_path) + " ";
-    FUZZ_CHECK(printed.substr(0, of_path.size()) == of_path);
-    printed.remove_prefix(of_path.size());
-    if (printed == "is malformed\r\n") return LineFailure{line_number, model::Failure::malformed};
-    if (printed == "is too long\r\n") return LineFailure{line_number, model::Failure::too_long};
-    if (printed == "does not fit in the 65500-byte language block\r\n") {
-        return LineFailure{line_number, model::Failure::does_not_fit};
-    }
-    FUZZ_CHECK(!"a documented failure line");
-    return std::nullopt;
+    FUZZ_CHECK(!"a failure of the model");
+    return CompileFailure::none;
 }
 
 // Walks a successful block record by record, checking its layout, and
@@ -178,12 +128,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FUZZ_CHECK(chdir(scratch_directory.c_str()) == 0);
     FUZZ_CHECK(mkdir("NLS", 0700) == 0);
 
-    // libFuzzer reports on standard error; standard output is the program's.
-    FUZZ_CHECK(std::fflush(stdout) == 0);
-    captured_output = memfd_create("kaldrun-stdout", 0);
-    FUZZ_CHECK(captured_output >= 0);
-    FUZZ_CHECK(dup2(captured_output, STDOUT_FILENO) == STDOUT_FILENO);
-
     block_buffer = new unsigned char[model::largest_block];
     return 0;
 }
@@ -194,20 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_source(source);
     const model::Outcome expected = model::compile(source);
 
-    const std::uint16_t block_length =
-        compile_language(std::span<unsigned char, max_block_length>(block_buffer, max_block_length), language_code);
-    const std::string printed = read_captured_output();
+    static const LanguageCode code = *LanguageCode::from_argument("FZ");
+    const CompileOutcome outcome =
+        compile_language(std::span<unsigned char, max_block_length>(block_buffer, max_block_length), code);
 
-    if (block_length != 0) {
-        FUZZ_CHECK(printed.empty());
-        FUZZ_CHECK(expected.failure == model::Failure::none);
-        check_block(std::span<const unsigned char>(block_buffer, block_length), expected);
-        return 0;
+    FUZZ_CHECK(outcome.failure == failure_of(expected.failure));
+    if (outcome.failure == CompileFailure::none) {
+        check_block(std::span<const unsigned char>(block_buffer, outcome.block_length), expected);
+    } else {
+        FUZZ_CHECK(outcome.line_number == expected.failed_line);
     }
-
-    const std::optional<LineFailure> failure = documented_failure(printed);
-    FUZZ_CHECK(failure.has_value());  // the file exists and reads
-    FUZZ_CHECK(failure->line_number == expected.failed_line);
-    FUZZ_CHECK(failure->reason == expected.failure);
     return 0;
 }

@@ -60,6 +60,26 @@ std::optional<Entry> parse(std::string_view content)
     return Entry{static_cast<std::uint16_t>(message_id), text};
 }
 
+Line classify(std::string_view line)
+{
+    const std::string_view content = trimmed(raw_content(line));
+    if (content.empty()) return Line{Kind::empty, 0, {}};
+    if (content[0] == '#') return Line{Kind::comment, 0, content.substr(1)};
+    if (content.size() > largest_content) return Line{Kind::too_long, 0, content};
+    const std::optional<Entry> entry = parse(content);
+    if (!entry) return Line{Kind::malformed, 0, content};
+    if (entry->text.size() > largest_text) return Line{Kind::too_long, 0, content};
+    return Line{Kind::entry, entry->message_id, entry->text};
+}
+
+Line first_part(Line whole, std::string_view line)
+{
+    if (whole.text.empty()) return whole;
+    const std::size_t offset = static_cast<std::size_t>(whole.text.data() - line.data());
+    whole.text = whole.text.substr(0, offset < kept_of_long_line ? kept_of_long_line - offset : 0);
+    return whole;
+}
+
 Outcome compile(std::string_view source)
 {
     Outcome outcome;
@@ -70,17 +90,23 @@ Outcome compile(std::string_view source)
         outcome.failed_line = line_number;
         return outcome;
     };
-    for (const std::string_view line : physical_lines(source)) {
+    for (const std::string_view physical_line : physical_lines(source)) {
         ++line_number;
-        const std::string_view content = trimmed(raw_content(line));
-        if (content.empty() || content[0] == '#') continue;
-        if (content.size() > largest_content) return fail(Failure::too_long);
-        const std::optional<Entry> entry = parse(content);
-        if (!entry) return fail(Failure::malformed);
-        if (entry->text.size() > largest_text) return fail(Failure::too_long);
-        if (block_length + record_size(entry->text.size()) > largest_block) return fail(Failure::does_not_fit);
-        block_length += record_size(entry->text.size());
-        outcome.entries.push_back(*entry);
+        const Line line = classify(physical_line);
+        switch (line.kind) {
+        case Kind::empty:
+        case Kind::comment:
+            continue;
+        case Kind::too_long:
+            return fail(Failure::too_long);
+        case Kind::malformed:
+            return fail(Failure::malformed);
+        case Kind::entry:
+            break;
+        }
+        if (block_length + record_size(line.text.size()) > largest_block) return fail(Failure::does_not_fit);
+        block_length += record_size(line.text.size());
+        outcome.entries.push_back(Entry{line.message_id, line.text});
     }
     return outcome;
 }

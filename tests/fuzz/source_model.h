@@ -32,6 +32,29 @@ struct Entry {
 // least one byte of text). Nothing when the content is not of that form.
 std::optional<Entry> parse(std::string_view content);
 
+// What one physical line is, in the order in which the rules are tried.
+enum class Kind { empty, comment, too_long, malformed, entry };
+
+struct Line {
+    Kind kind = Kind::empty;
+    std::uint16_t message_id = 0;  // of an entry
+    // An entry: its text. A comment: what follows its '#'. Malformed or too
+    // long: the content. Empty: nothing.
+    std::string_view text;
+};
+
+// Classifies one whole physical line: empty content, a comment (first byte
+// '#', any length), content over 511 bytes (too long), content that is not
+// an entry (malformed), an entry whose text is over 254 bytes (too long), or
+// an entry.
+Line classify(std::string_view line);
+
+// Of a line that the reader's chunk cannot hold together with its end (its
+// LF, or the end of the source), the reader keeps the first 512 bytes: the
+// kind is the whole line's, and the text is cut to what lies in those bytes.
+inline constexpr std::size_t kept_of_long_line = 512;
+Line first_part(Line whole, std::string_view line);
+
 enum class Failure { none, malformed, too_long, does_not_fit };
 
 struct Outcome {
