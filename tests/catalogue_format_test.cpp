@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_format.h"
 
-#include "platform/stream.h"
+#include "platform/file_handle.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -45,43 +46,57 @@ TEST(EndRecord, IsThreeZeroBytes)
 }
 
 
-Bytes contents(std::FILE* file)
+// The bytes written to a file of the scratch directory by write.
+template <typename Write>
+Bytes written_by(Write write)
 {
-    std::rewind(file);
-    Bytes bytes;
-    for (int c; (c = std::getc(file)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
-    return bytes;
+    ScratchDirectory scratch;
+    const std::string path = (scratch.path() / "catalogue").string();
+    {
+        FileHandle file = create_output_file(path.c_str());
+        EXPECT_TRUE(file);
+        write(file);
+        EXPECT_TRUE(close_file(file));
+    }
+    const std::string contents = scratch.read_file("catalogue").value_or("(missing)");
+    return Bytes(contents.begin(), contents.end());
 }
+
+const LanguageCode en = *LanguageCode::from_argument("en");
 
 TEST(CatalogueFile, SignatureThenEntries)
 {
-    Stream file(std::tmpfile());
     const Bytes block = bytes_of({0x00, 0x01, 0x02, 'a', 0x00, 0x00, 0x00, 0x00});
-    ASSERT_TRUE(write_catalogue_signature(file.get()));
-    ASSERT_TRUE(write_catalogue_entry(file.get(), "EN", block));
-
     Bytes expected = bytes_of({0x54, 0x67, 0x4B, 0x1B, 'E', 'N', 0x08, 0x00});
     expected.insert(expected.end(), block.begin(), block.end());
-    EXPECT_EQ(contents(file.get()), expected);
+
+    // The signature alone, then an entry; or both in one write.
+    EXPECT_EQ(written_by([&](const FileHandle& file) {
+                  ASSERT_TRUE(write_catalogue_signature(file));
+                  ASSERT_TRUE(write_catalogue_entry(file, en, block));
+              }),
+              expected);
+    EXPECT_EQ(written_by([&](const FileHandle& file) { ASSERT_TRUE(write_catalogue_entry(file, en, block, true)); }),
+              expected);
 }
 
 TEST(CatalogueFile, BlockLengthIsLittleEndian)
 {
-    Stream file(std::tmpfile());
     const Bytes block(max_block_length, 0);
-    ASSERT_TRUE(write_catalogue_entry(file.get(), "PL", block));
-    const Bytes written = contents(file.get());
+    const Bytes written = written_by([&](const FileHandle& file) {
+        ASSERT_TRUE(write_catalogue_entry(file, *LanguageCode::from_argument("PL"), block));
+    });
     ASSERT_EQ(written.size(), 4 + max_block_length);
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), bytes_of({'P', 'L', 0xDC, 0xFF}));  // 65500
 }
 
 TEST(CatalogueFile, ShortWriteIsReported)
 {
-    Stream full(std::fopen("/dev/full", "wb"));
-    ASSERT_NE(full, nullptr);
-    std::setvbuf(full.get(), nullptr, _IONBF, 0);  // so the device's refusal shows at once
-    EXPECT_FALSE(write_catalogue_signature(full.get()));
-    EXPECT_FALSE(write_catalogue_entry(full.get(), "EN", bytes_of({0, 0, 0})));
+    FileHandle full = create_output_file("/dev/full");
+    ASSERT_TRUE(full);
+    EXPECT_FALSE(write_catalogue_signature(full));
+    EXPECT_FALSE(write_catalogue_entry(full, en, bytes_of({0, 0, 0})));
+    EXPECT_FALSE(write_catalogue_entry(full, en, bytes_of({0, 0, 0}), true));
 }
 
 } // namespace

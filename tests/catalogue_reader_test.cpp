@@ -60,7 +60,7 @@ Walk walk(const Bytes& file, CatalogueKind kind)
         char head[64];
         std::snprintf(head, sizeof head, "@%zu[%zu]:", entry.offset, entry.block.size());
         if (!w.contents.empty()) w.contents += " | ";
-        w.contents += printable(entry.code) + head;
+        w.contents += printable(entry.code.bytes()) + head;
 
         std::size_t offset = 0;
         MessageRecord message;
@@ -310,7 +310,8 @@ TEST_P(FindMessage, FirstMatchOrFault)
 {
     const LookupCase& c = GetParam();
     const Bytes file = bytes_of(c.bytes);
-    const MessageLookup lookup = find_message(file, c.kind, c.code, c.message_id);
+    const auto code = LanguageCode::from_stored(static_cast<unsigned char>(c.code[0]), static_cast<unsigned char>(c.code[1]));
+    const MessageLookup lookup = find_message(file, c.kind, code, c.message_id);
     EXPECT_EQ(printable(lookup.text), c.text);
     EXPECT_EQ(lookup.read.fault, c.fault) << describe_fault(lookup.read.fault);
     EXPECT_EQ(lookup.read.offset, c.offset);

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+// Beside the type, where gtest looks for it.
+void PrintTo(const CompileOutcome& o, std::ostream* out)
+{
+    *out << "failure " << static_cast<int>(o.failure) << ", block length " << o.block_length << ", line "
+         << o.line_number;
+}
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -24,10 +31,11 @@ constexpr std::size_t guard_size = 64;
 constexpr unsigned char guard_byte = 0xA5;
 
 struct Compiled {
-    std::uint16_t result;
-    std::string block;          // the first result bytes of the buffer
-    std::string printed;
+    CompileOutcome outcome;
+    std::string block;  // the first block_length bytes of the buffer
 };
+
+CompileOutcome failed_at(CompileFailure failure, std::uint64_t line_number) { return {failure, 0, line_number}; }
 
 class CompileLanguage : public testing::Test {
 protected:
@@ -39,11 +47,11 @@ protected:
     Compiled compile(const char* language_code = "XX")
     {
         testing::internal::CaptureStdout();
-        const std::uint16_t result =
+        const CompileOutcome outcome =
             compile_language(std::span<unsigned char, max_block_length>(buffer.data(), max_block_length),
-                             language_code);
-        Compiled compiled{result, std::string(buffer.begin(), buffer.begin() + result),
-                          testing::internal::GetCapturedStdout()};
+                             *LanguageCode::from_argument(language_code));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "compile_language prints nothing";
+        Compiled compiled{outcome, std::string(buffer.begin(), buffer.begin() + outcome.block_length)};
         EXPECT_EQ(Bytes(buffer.end() - guard_size, buffer.end()), Bytes(guard_size, guard_byte))
             << "written past the end of the block buffer";
         return compiled;
@@ -60,9 +68,8 @@ TEST_F(CompileLanguage, WorkedExample)
 {
     scratch.write_file("NLS/TANGLOR.EN", "# messages\r\n1.0:File not found\r\n2.5:Done\r\n");
     const Compiled compiled = compile("EN");
-    EXPECT_EQ(compiled.result, 29);
+    EXPECT_EQ(compiled.outcome, (CompileOutcome{CompileFailure::none, 29, 0}));
     EXPECT_EQ(compiled.block, block_of({record(0x0100, "File not found"), record(0x0205, "Done")}));
-    EXPECT_EQ(compiled.printed, "");
 }
 
 struct SourceCase {
@@ -78,9 +85,9 @@ TEST_P(CompilesSource, IntoRecordsInLineOrder)
 {
     const Compiled compiled = compile_source(GetParam().source);
     const std::string expected = block_of(GetParam().records);
-    EXPECT_EQ(compiled.result, expected.size());
+    EXPECT_EQ(compiled.outcome.failure, CompileFailure::none);
+    EXPECT_EQ(compiled.outcome.block_length, expected.size());
     EXPECT_EQ(compiled.block, expected);
-    EXPECT_EQ(compiled.printed, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CompilesSource, testing::Values(
@@ -101,17 +108,15 @@ INSTANTIATE_TEST_SUITE_P(Sources, CompilesSource, testing::Values(
 struct FailureCase {
     const char* name;
     std::string source;
-    std::string printed;
+    CompileOutcome outcome;
 };
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 
 class RefusesSource : public CompileLanguage, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(RefusesSource, WithItsMessage)
+TEST_P(RefusesSource, AtItsFirstBadLine)
 {
-    const Compiled compiled = compile_source(GetParam().source);
-    EXPECT_EQ(compiled.result, 0);
-    EXPECT_EQ(compiled.printed, GetParam().printed);
+    EXPECT_EQ(compile_source(GetParam().source).outcome, GetParam().outcome);
 }
 
 std::string comment_lines(std::size_t count)
@@ -123,21 +128,21 @@ std::string comment_lines(std::size_t count)
 
 INSTANTIATE_TEST_SUITE_P(Sources, RefusesSource, testing::Values(
     FailureCase{"MalformedLineIsNamed", "1.0:a\n\nbad\n1.1:x\n",
-                "ERROR: line #3 of NLS\\TANGLOR.XX is malformed\r\n"},
-    FailureCase{"SpacesOnlyLineIsMalformed", "1.0:a\r\n   \r\n", "ERROR: line #2 of NLS\\TANGLOR.XX is malformed\r\n"},
-    FailureCase{"TextOfSpacesOnlyIsMalformed", "1.2:    \r\n", "ERROR: line #1 of NLS\\TANGLOR.XX is malformed\r\n"},
-    FailureCase{"NoMinorDigitsIsMalformed", "7.:text\n", "ERROR: line #1 of NLS\\TANGLOR.XX is malformed\r\n"},
-    FailureCase{"EofByteAfterLastLine", "1.0:a\r\n\x1A", "ERROR: line #2 of NLS\\TANGLOR.XX is malformed\r\n"},
+                failed_at(CompileFailure::malformed, 3)},
+    FailureCase{"SpacesOnlyLineIsMalformed", "1.0:a\r\n   \r\n", failed_at(CompileFailure::malformed, 2)},
+    FailureCase{"TextOfSpacesOnlyIsMalformed", "1.2:    \r\n", failed_at(CompileFailure::malformed, 1)},
+    FailureCase{"NoMinorDigitsIsMalformed", "7.:text\n", failed_at(CompileFailure::malformed, 1)},
+    FailureCase{"EofByteAfterLastLine", "1.0:a\r\n\x1A", failed_at(CompileFailure::malformed, 2)},
     FailureCase{"TextOver254Bytes", "1.0:a\n1.0:" + std::string(255, 't') + "\n",
-                "ERROR: line #2 of NLS\\TANGLOR.XX is too long\r\n"},
+                failed_at(CompileFailure::too_long, 2)},
     // Too long is tested before malformed.
     FailureCase{"ContentOver511Bytes", "\n" + std::string(512, 'x') + "\n",
-                "ERROR: line #2 of NLS\\TANGLOR.XX is too long\r\n"},
+                failed_at(CompileFailure::too_long, 2)},
     // Line numbers count physical lines, however long, and pass 65535.
     FailureCase{"LongCommentCountsOnce", "#" + std::string(509, 'c') + "\r\nbad\r\n",
-                "ERROR: line #2 of NLS\\TANGLOR.XX is malformed\r\n"},
+                failed_at(CompileFailure::malformed, 2)},
     FailureCase{"LineNumbersPass65535", comment_lines(70000) + "bad\r\n",
-                "ERROR: line #70001 of NLS\\TANGLOR.XX is malformed\r\n"}),
+                failed_at(CompileFailure::malformed, 70001)}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // 253 records of 258 bytes and one of 223 fill the block with the end record
@@ -153,31 +158,30 @@ std::string source_of_block_size(std::size_t last_text_length)
 TEST_F(CompileLanguage, BlockFillsTheBufferExactly)
 {
     const Compiled compiled = compile_source(source_of_block_size(219));
-    EXPECT_EQ(compiled.result, max_block_length);
-    EXPECT_EQ(compiled.printed, "");
+    EXPECT_EQ(compiled.outcome.block_length, max_block_length);
     ASSERT_EQ(compiled.block.size(), max_block_length);
     EXPECT_EQ(compiled.block.substr(65274), record(0x0200, std::string(219, 'z')) + end_record);
 }
 
 TEST_F(CompileLanguage, BlockOneByteOverIsRefused)
 {
-    const Compiled compiled = compile_source(source_of_block_size(220));
-    EXPECT_EQ(compiled.result, 0);
-    EXPECT_EQ(compiled.printed,
-              "ERROR: line #254 of NLS\\TANGLOR.XX does not fit in the 65500-byte language block\r\n");
+    EXPECT_EQ(compile_source(source_of_block_size(220)).outcome, failed_at(CompileFailure::does_not_fit, 254));
+}
+
+TEST(SourcePath, IsBuiltWithTheCodeAndABackslash)
+{
+    EXPECT_STREQ(source_path_of(*LanguageCode::from_argument("fr")).text, "NLS\\TANGLOR.FR");
 }
 
 TEST_F(CompileLanguage, MissingSourceCannotBeOpened)
 {
-    EXPECT_EQ(compile("FR").printed, "ERROR: FAILED TO OPEN 'NLS\\TANGLOR.FR'\r\n");
+    EXPECT_EQ(compile("FR").outcome, failed_at(CompileFailure::cannot_open, 0));
 }
 
 TEST_F(CompileLanguage, SourceThatIsADirectoryCannotBeRead)
 {
     std::filesystem::create_directories(scratch.path() / "NLS" / "TANGLOR.FR");
-    const Compiled compiled = compile("FR");
-    EXPECT_EQ(compiled.result, 0);
-    EXPECT_EQ(compiled.printed, "ERROR: FAILED TO READ 'NLS\\TANGLOR.FR'\r\n");
+    EXPECT_EQ(compile("FR").outcome, failed_at(CompileFailure::cannot_read, 0));
 }
 
 TEST_F(CompileLanguage, EachCallStartsAfresh)
@@ -185,8 +189,8 @@ TEST_F(CompileLanguage, EachCallStartsAfresh)
     scratch.write_file("NLS/TANGLOR.EN", "1.0:" + std::string(100, 'e') + "\n");
     scratch.write_file("NLS/TANGLOR.FR", "\nbad\n");
     scratch.write_file("NLS/TANGLOR.PL", "4.2:p\n");
-    EXPECT_EQ(compile("EN").result, 107);
-    EXPECT_EQ(compile("FR").printed, "ERROR: line #2 of NLS\\TANGLOR.FR is malformed\r\n");
+    EXPECT_EQ(compile("EN").outcome.block_length, 107);
+    EXPECT_EQ(compile("FR").outcome, failed_at(CompileFailure::malformed, 2));
     const Compiled polish = compile("PL");
     EXPECT_EQ(polish.block, block_of({record(0x0402, "p")}));
 }

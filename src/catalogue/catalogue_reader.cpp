@@ -117,8 +117,7 @@ ReadResult next_catalogue_entry(CatalogueCursor& cursor, LanguageEntry& entry)
     }
 
     entry.offset = offset;
-    entry.code[0] = file[offset];
-    entry.code[1] = file[offset + 1];
+    entry.code = LanguageCode::from_stored(file[offset], file[offset + 1]);
     entry.block = block;
     cursor.next_entry = entry_end;
     return {};
@@ -178,16 +177,14 @@ bool next_message_record(std::span<const unsigned char> block, std::size_t& offs
     return true;
 }
 
-LanguageLookup find_language(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code)
+LanguageLookup find_language(std::span<const unsigned char> file, CatalogueKind kind, LanguageCode language_code)
 {
     LanguageLookup lookup;
     CatalogueCursor cursor;
     lookup.read = start_catalogue(file, kind, cursor);
     while (lookup.read.fault == CatalogueFault::none && !catalogue_at_end(cursor)) {
         lookup.read = next_catalogue_entry(cursor, lookup.entry);
-        if (lookup.read.fault == CatalogueFault::none
-            && lookup.entry.code[0] == static_cast<unsigned char>(language_code[0])
-            && lookup.entry.code[1] == static_cast<unsigned char>(language_code[1])) {
+        if (lookup.read.fault == CatalogueFault::none && lookup.entry.code == language_code) {
             lookup.found = true;
             break;
         }
@@ -195,7 +192,7 @@ LanguageLookup find_language(std::span<const unsigned char> file, CatalogueKind 
     return lookup;
 }
 
-MessageLookup find_message(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code,
+MessageLookup find_message(std::span<const unsigned char> file, CatalogueKind kind, LanguageCode language_code,
                            std::uint16_t message_id)
 {
     const LanguageLookup language = find_language(file, kind, language_code);

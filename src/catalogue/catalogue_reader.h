@@ -10,6 +10,8 @@
 // its block is too short to hold points at where that structure starts.
 #pragma once
 
+#include "catalogue/language_code.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -51,7 +53,7 @@ CatalogueKind catalogue_kind_of(std::span<const unsigned char> file);
 
 struct LanguageEntry {
     std::size_t offset = 0;                // of the entry's first byte in the file
-    unsigned char code[2] = {0, 0};        // as stored, already upper-cased
+    LanguageCode code = LanguageCode::from_stored(0, 0);  // as stored, already upper-cased
     std::span<const unsigned char> block;  // end record included; starts at offset + 4
 };
 
@@ -92,7 +94,7 @@ ReadResult check_language_block(std::span<const unsigned char> block, std::size_
 // it. Returns false, and leaves offset alone, at the end record.
 bool next_message_record(std::span<const unsigned char> block, std::size_t& offset, MessageRecord& record);
 
-// Finds the first entry whose code is language_code (two stored bytes). Every
+// Finds the first entry whose code is language_code, as stored. Every
 // entry up to and including that one is checked; found is false when the
 // language is absent or on a fault.
 struct LanguageLookup {
@@ -100,7 +102,7 @@ struct LanguageLookup {
     bool found = false;
     LanguageEntry entry;
 };
-LanguageLookup find_language(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code);
+LanguageLookup find_language(std::span<const unsigned char> file, CatalogueKind kind, LanguageCode language_code);
 
 // Looks up a message the way a program would: the first entry whose code is
 // language_code, and in it the first record with message_id. The text is
@@ -109,5 +111,5 @@ struct MessageLookup {
     ReadResult read;
     std::span<const unsigned char> text;
 };
-MessageLookup find_message(std::span<const unsigned char> file, CatalogueKind kind, const char* language_code,
+MessageLookup find_message(std::span<const unsigned char> file, CatalogueKind kind, LanguageCode language_code,
                            std::uint16_t message_id);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 // The one language whose entry also goes, alone, to "DEFAULT.LNG".
 inline constexpr char default_language_code[] = "EN";
@@ -28,6 +29,12 @@ public:
     const char* c_str() const { return bytes_; }
 
     unsigned char byte(std::size_t index) const { return static_cast<unsigned char>(bytes_[index]); }
+
+    // The two bytes, as a catalogue stores them.
+    std::span<const unsigned char, 2> bytes() const
+    {
+        return std::span<const unsigned char, 2>(reinterpret_cast<const unsigned char*>(bytes_), 2);
+    }
 
     // Whether this is EN, default_language_code.
     bool is_default() const

@@ -39,8 +39,7 @@ std::vector<LanguageContents> read_languages(std::span<const unsigned char> file
 
 bool is_default_language(const LanguageEntry& entry)
 {
-    return entry.code[0] == static_cast<unsigned char>(default_language_code[0])
-           && entry.code[1] == static_cast<unsigned char>(default_language_code[1]);
+    return entry.code.is_default();
 }
 
 MessageIds unique_ids(const MessageIds& sorted_ids)

@@ -37,11 +37,11 @@ void write_message_numbers(std::FILE* out, std::uint16_t message_id)
     std::fprintf(out, "%u.%u", unsigned{message_id} >> 8, unsigned{message_id} & 0xFFu);
 }
 
-void write_language_code(std::FILE* out, const unsigned char code[2])
+void write_language_code(std::FILE* out, LanguageCode code)
 {
-    for (int i = 0; i < 2; ++i) {
-        if (code[i] >= 0x21 && code[i] <= 0x7E) std::fputc(code[i], out);
-        else std::fprintf(out, "\\x%02X", unsigned{code[i]});
+    for (const unsigned char byte : code.bytes()) {
+        if (byte >= 0x21 && byte <= 0x7E) std::fputc(byte, out);
+        else std::fprintf(out, "\\x%02X", unsigned{byte});
     }
 }
 

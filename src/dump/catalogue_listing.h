@@ -28,7 +28,7 @@ void write_message_numbers(std::FILE* out, std::uint16_t message_id);
 
 // Writes a language code's two bytes; a byte outside the printable ASCII
 // range 0x21..0x7E is written as \xHH, so that the code stays on its line.
-void write_language_code(std::FILE* out, const unsigned char code[2]);
+void write_language_code(std::FILE* out, LanguageCode code);
 
 // Writes one message line per record of a checked block, in block order, and
 // nothing else.

@@ -7,6 +7,7 @@
 #include "dump/whole_file.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,7 +36,7 @@ enum class DumpMode { listing, language_source, check };
 
 struct DumpOptions {
     DumpMode mode = DumpMode::listing;
-    char language_code[3] = {0, 0, 0};  // upper-cased, for language_source
+    LanguageCode language_code = LanguageCode::from_stored(0, 0);  // for language_source
     const char* path = nullptr;
 };
 
@@ -92,14 +93,14 @@ ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& op
             usage_error(err, "--lang needs a language code", "");
             return ParseOutcome::usage_error;
         }
-        const char* code = words[++i];
-        if (std::strlen(code) != language_code_length) {
-            usage_error(err, "a language code has two characters: ", code);
+        const char* word_of_code = words[++i];
+        const std::optional<LanguageCode> code = LanguageCode::from_argument(word_of_code);
+        if (!code) {
+            usage_error(err, "a language code has two characters: ", word_of_code);
             return ParseOutcome::usage_error;
         }
         options.mode = DumpMode::language_source;
-        options.language_code[0] = upper_case_code_byte(code[0]);
-        options.language_code[1] = upper_case_code_byte(code[1]);
+        options.language_code = *code;
     }
     if (options.path == nullptr) {
         usage_error(err, "no file given", "");
@@ -138,7 +139,7 @@ bool write_language(std::FILE* out, std::span<const unsigned char> file, Catalog
         write_language_source(out, language.entry.block);
         return true;
     }
-    std::fprintf(err, "kaldrun-dump: %s: no language %s\n", options.path, options.language_code);
+    std::fprintf(err, "kaldrun-dump: %s: no language %s\n", options.path, options.language_code.c_str());
     return false;
 }
 

@@ -27,6 +27,8 @@ struct CompileOutcome {
     CompileFailure failure = CompileFailure::none;
     std::uint16_t block_length = 0;  // on success: 3 to 65500, end record included
     std::uint64_t line_number = 0;   // of the bad line, from 1
+
+    bool operator==(const CompileOutcome&) const = default;
 };
 
 // Compiles the source of code into the start of block_buffer: every message
