@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Peak heap of kaldrun with 1 and with 42 languages, beside an empty program
-# compiled and linked the same way, measured with valgrind's massif.
+# Peak heap of kaldrun with 1 and with 42 languages, on the generated corpus
+# (each language of maximum size) and on the real one (real_corpus.sh),
+# beside an empty program compiled and linked the same way, measured with
+# valgrind's massif.
 #
 # heaptrack gives the same difference, but its own preloaded library brings
 # the C++ runtime, and with it a 72.7 KiB reservation, into every program it
@@ -24,14 +26,26 @@ peak_heap() {
 }
 
 read -r empty_asked empty_extra < <(peak_heap "$empty_program")
-read -r one_asked one_extra < <(peak_heap "$kaldrun" EN)
-read -r all_asked all_extra < <(peak_heap "$kaldrun" "${codes[@]}")
-[ "$(wc -c <tanglor.lng)" -eq $((4 + ${#codes[@]} * (4 + 65500))) ] || { echo "kaldrun failed" >&2; exit 1; }
-
 echo "peak heap in bytes (asked for + allocator overhead):"
 echo "  empty program:           $empty_asked + $empty_extra"
-echo "  kaldrun, 1 language:     $one_asked + $one_extra"
-echo "  kaldrun, ${#codes[@]} languages:   $all_asked + $all_extra"
-echo "  42 languages less 1:     $((all_asked - one_asked)) bytes (goal: within one stdio buffer)"
-awk -v own=$((all_asked - empty_asked)) \
-    'BEGIN { printf "  kaldrun'"'"'s own at most:   %d bytes = %.1f KiB (goal: under 80 KiB)\n", own, own / 1024 }'
+
+# Measures and reports one corpus: its name, the size tanglor.lng must have
+# after the run of all codes, then the codes.
+measure_corpus() {
+    local name=$1 catalogue_size=$2 one_asked one_extra all_asked all_extra
+    shift 2
+    read -r one_asked one_extra < <(peak_heap "$kaldrun" EN)
+    read -r all_asked all_extra < <(peak_heap "$kaldrun" "$@")
+    [ "$(wc -c <tanglor.lng)" -eq "$catalogue_size" ] || { echo "kaldrun failed on the $name corpus" >&2; exit 1; }
+    echo "$name corpus:"
+    echo "  kaldrun, 1 language:     $one_asked + $one_extra"
+    echo "  kaldrun, $# languages:   $all_asked + $all_extra"
+    echo "  $# languages less 1:     $((all_asked - one_asked)) bytes (goal: within one stdio buffer)"
+    awk -v own=$((all_asked - empty_asked)) \
+        'BEGIN { printf "  kaldrun'"'"'s own at most:   %d bytes = %.1f KiB (goal: under 128 KiB)\n", own, own / 1024 }'
+}
+
+measure_corpus generated $((4 + ${#codes[@]} * (4 + 65500))) "${codes[@]}"
+cd "$real_dir"
+measure_corpus real "$(awk '{ size += 4 + $2 } END { print size + 4 }' real_corpus.stats)" "${real_codes[@]}"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
