@@ -47,7 +47,7 @@ BenchmarkSource real_source{"RL", "NLS/TANGLOR.RL"};
 // compiled.
 std::size_t compile(std::span<unsigned char, max_block_length> block, const char* code)
 {
-    return compile_language(block, code);
+    return compile_language(block, *LanguageCode::from_argument(code)).block_length;
 }
 
 void compile_language_benchmark(benchmark::State& state, const BenchmarkSource& source)
