@@ -10,10 +10,7 @@
 
 namespace {
 
-// Of a line longer than the chunk, the reader keeps this many first bytes:
-// enough to tell every kind, and to hand out any content that is not too long.
-constexpr std::size_t kept_of_long_line = max_content_length + 1;
-static_assert(min_source_chunk_capacity >= kept_of_long_line);
+static_assert(min_source_chunk_capacity > kept_of_long_line, "a long line needs room to read on");
 
 std::ptrdiff_t read_from_file(void* context, std::span<unsigned char> into)
 {

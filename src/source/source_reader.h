@@ -35,9 +35,13 @@ inline constexpr std::size_t max_content_length = 511;
 // (and never hands out): a chunk is its capacity followed by these.
 inline constexpr std::size_t source_scan_padding = 64;
 
-// The smallest capacity of a chunk: every line whose content may be handed
-// out whole fits in it.
-inline constexpr std::size_t min_source_chunk_capacity = max_content_length + 1;
+// Of a line that does not fit in the chunk, the reader keeps this many first
+// bytes: enough to tell its kind, and all of any content that is not too long.
+inline constexpr std::size_t kept_of_long_line = max_content_length + 1;
+
+// The smallest capacity of a chunk: the kept bytes of a long line, and as much
+// again to read the rest of that line into.
+inline constexpr std::size_t min_source_chunk_capacity = 2 * kept_of_long_line;
 
 // The capacity that the compiler uses: as fast as larger ones in measurement.
 inline constexpr std::size_t source_chunk_capacity = 16 * 1024;
@@ -48,10 +52,11 @@ struct SourceLine {
     std::uint64_t number = 0;  // from 1; 64 bits, so that no source wraps it
     LineKind kind = LineKind::empty;
     std::uint16_t message_id = 0;  // of an entry
-    // An entry: its text (1 to 254 bytes). A comment: what follows its '#'
-    // (of a line longer than the chunk, only what the chunk held). Malformed
-    // or too long: the content, or its first part for a line longer than
-    // the chunk. Empty: nothing. Valid until the next line is read.
+    // An entry: its text (1 to 254 bytes). A comment: what follows its '#'.
+    // Malformed or too long: the content. Of a line that does not fit in the
+    // chunk (a last line without LF that fills it exactly included), only
+    // what its first kept_of_long_line bytes hold. Empty: nothing. Valid
+    // until the next line is read.
     std::string_view text;
 };
 
