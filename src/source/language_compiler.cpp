@@ -36,30 +36,32 @@ CompileOutcome compile_language(std::span<unsigned char, max_block_length> block
     alignas(64) unsigned char chunk[source_chunk_capacity + source_scan_padding];
     SourceReader reader = start_source_reader(file_byte_source(source), chunk);
     std::size_t block_length = 0;
-    SourceLine line;
+    CompileOutcome outcome;
 
-    for (;;) {
-        const ReadStatus status = next_source_line(reader, line);
-        if (status == ReadStatus::end) break;
-        if (status == ReadStatus::read_error) return failure_at(CompileFailure::cannot_read, 0);
-
+    const ReadStatus status = read_source_lines(reader, [&](const SourceLine& line) {
         switch (line.kind) {
         case LineKind::empty:
         case LineKind::comment:
-            continue;
+            return true;
         case LineKind::malformed:
-            return failure_at(CompileFailure::malformed, line.number);
+            outcome = failure_at(CompileFailure::malformed, line.number);
+            return false;
         case LineKind::too_long:
-            return failure_at(CompileFailure::too_long, line.number);
+            outcome = failure_at(CompileFailure::too_long, line.number);
+            return false;
         case LineKind::entry:
             break;
         }
         // The end record must still fit after this record.
         if (block_length + message_record_size(line.text.size()) + end_record_size > max_block_length) {
-            return failure_at(CompileFailure::does_not_fit, line.number);
+            outcome = failure_at(CompileFailure::does_not_fit, line.number);
+            return false;
         }
         block_length += put_message_record(block_buffer.subspan(block_length), line.message_id, line.text);
-    }
+        return true;
+    });
+    if (status == ReadStatus::read_error) return failure_at(CompileFailure::cannot_read, 0);
+    if (status == ReadStatus::line) return outcome;  // stopped at a bad line
 
     block_length += put_end_record(block_buffer.subspan(block_length));
     return {CompileFailure::none, static_cast<std::uint16_t>(block_length), 0};

@@ -21,11 +21,16 @@
 // source) has been read, so a read error within a line drops the line.
 #pragma once
 
+#include "catalogue/catalogue_format.h"
 #include "platform/file_handle.h"
+#include "platform/stop_byte_scan.h"
+#include "source/message_entry.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <cstring>
 #include <string_view>
 
 // The longest content that a line other than a comment may have.
@@ -101,3 +106,144 @@ SourceReader start_source_reader(ByteSource source, std::span<unsigned char> chu
 // Reads the next line into line. Returns ReadStatus::line when line holds
 // it, otherwise the end or a read error (line is then left alone).
 ReadStatus next_source_line(SourceReader& reader, SourceLine& line);
+
+// Reads line after line and hands each to take_line, a callable taking a
+// const SourceLine& and returning whether to go on, until it says to stop
+// (the result is then ReadStatus::line, and the next read goes on after that
+// line), or until the end or a read error. This is next_source_line for a
+// loop over a whole source: the scan's state stays in registers from one
+// line to the next.
+template <typename TakeLine>
+ReadStatus read_source_lines(SourceReader& reader, TakeLine&& take_line);
+
+// ---------------------------------------------------------------------------
+// How the lines are found; here because read_source_lines is a template.
+
+namespace source_reading {
+
+// The NUL, CR and LF bytes of the 64-byte block that starts at block, below
+// end. The scan may read up to 63 bytes past end (into the padding at most);
+// they never count.
+inline std::uint64_t stop_bytes_below(const unsigned char* chunk, std::size_t block, std::size_t end)
+{
+    const std::uint64_t mask = stop_byte_mask(chunk + block);
+    return end - block < 64 ? mask & ((std::uint64_t{1} << (end - block)) - 1) : mask;
+}
+
+// The first LF in chunk[from, to), or to.
+inline std::size_t find_line_feed(const unsigned char* chunk, std::size_t from, std::size_t to)
+{
+    if (from >= to) return to;
+    if (chunk[from] == '\n') return from;  // the LF of a CR LF
+    const void* found = std::memchr(chunk + from, '\n', to - from);
+    return found == nullptr ? to : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - chunk);
+}
+
+// Fills in the kind and text of line from a line's content. When
+// content_goes_on, the content runs on past these bytes with more than
+// spaces, so it is longer than any entry may be; otherwise these are all of
+// its bytes, before trimming.
+inline void classify(SourceLine& line, const unsigned char* content, std::size_t length, bool content_goes_on)
+{
+    const char* const bytes = reinterpret_cast<const char*>(content);
+    if (!content_goes_on) {
+        while (length > 1 && bytes[length - 1] == ' ') --length;
+        if (length == 0) {
+            line.kind = LineKind::empty;
+            line.text = {};
+            return;
+        }
+    }
+    if (bytes[0] == '#') {
+        line.kind = LineKind::comment;
+        line.text = std::string_view(bytes + 1, length - 1);
+        return;
+    }
+    line.text = std::string_view(bytes, length);
+    if (content_goes_on || length > max_content_length) {
+        line.kind = LineKind::too_long;
+        return;
+    }
+    const char* const text = parse_entry(line.message_id, line.text);
+    if (text == nullptr) {
+        line.kind = LineKind::malformed;
+        return;
+    }
+    const auto text_length = static_cast<std::size_t>(bytes + length - text);
+    if (text_length > max_text_length) {
+        line.kind = LineKind::too_long;
+        return;
+    }
+    line.kind = LineKind::entry;
+    line.text = std::string_view(text, text_length);
+}
+
+enum class ChunkStep { more_bytes, line, end, read_error };
+
+// What comes when no line of the chunk is left whole: the last line of the
+// source, more bytes behind the rest of a line, a line longer than the chunk
+// read to its end (line holds those two), the end, or a read error.
+ChunkStep step_past_chunk(SourceReader& reader, SourceLine& line);
+
+} // namespace source_reading
+
+template <typename TakeLine>
+ReadStatus read_source_lines(SourceReader& reader, TakeLine&& take_line)
+{
+    using namespace source_reading;
+    SourceLine line;
+    for (;;) {
+        if (reader.failed) return ReadStatus::read_error;
+
+        // Every line that ends within the chunk, with the scan's state in
+        // locals: the writes that take_line makes cannot touch them.
+        const unsigned char* const chunk = reader.chunk;
+        const std::size_t end = reader.end;
+        std::size_t begin = reader.begin;
+        std::size_t block = reader.scanned_block;
+        std::uint64_t stops = reader.stop_bytes;
+        std::uint64_t lines_read = reader.lines_read;
+        bool go_on = true;
+        while (go_on && begin < end) {
+            std::size_t at = begin & ~std::size_t{63};
+            if (at != block) {
+                block = at;
+                stops = stop_bytes_below(chunk, at, end);
+            }
+            std::uint64_t mask = stops & (~std::uint64_t{0} << (begin & 63));
+            while (mask == 0 && at + 64 < end) {
+                at += 64;
+                block = at;
+                stops = stop_bytes_below(chunk, at, end);
+                mask = stops;
+            }
+            if (mask == 0) break;  // the line goes on past the chunk
+            const std::size_t content_end = at + static_cast<std::size_t>(std::countr_zero(mask));
+            const std::size_t line_end =
+                chunk[content_end] == '\n' ? content_end : find_line_feed(chunk, content_end + 1, end);
+            if (line_end == end) break;  // its LF has not come yet
+
+            line.number = ++lines_read;
+            classify(line, chunk + begin, content_end - begin, false);
+            begin = line_end + 1;
+            go_on = take_line(static_cast<const SourceLine&>(line));
+        }
+        reader.begin = begin;
+        reader.scanned_block = block;
+        reader.stop_bytes = stops;
+        reader.lines_read = lines_read;
+        if (!go_on) return ReadStatus::line;
+
+        switch (step_past_chunk(reader, line)) {
+        case ChunkStep::more_bytes:
+            break;
+        case ChunkStep::line:
+            if (!take_line(static_cast<const SourceLine&>(line))) return ReadStatus::line;
+            break;
+        case ChunkStep::end:
+            return ReadStatus::end;
+        case ChunkStep::read_error:
+            return ReadStatus::read_error;
+        }
+    }
+}
