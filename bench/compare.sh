@@ -15,6 +15,8 @@
 #      an earlier run in place (tanglor.lng, DEFAULT.LNG and cat's file), and
 #      with every output removed before each timed run, outside the timed
 #      interval;
+#      Beside it, the same against kaldrun_io_floor, which makes kaldrun's
+#      reads and writes without compiling: the I/O floor;
 #   2. kaldrun given one code (EN) against msgfmt compiling the same messages
 #      from a .po file;
 # and, for scale, an empty program, since starting a process is most of a
@@ -73,6 +75,7 @@ median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) 
 
 run_kaldrun_all() { "$kaldrun" "${all_codes[@]}" >kaldrun.out; }
 run_cat_all() { cat "${all_sources[@]}" >all_sources.cat; }
+run_floor_all() { "$io_floor" "${all_codes[@]}" >kaldrun.out; }
 run_kaldrun_one() { "$kaldrun" EN >kaldrun.out; }
 run_msgfmt_one() { msgfmt -o EN.mo po/EN.po; }
 run_empty_program() { "$empty_program" >kaldrun.out; }
@@ -155,14 +158,20 @@ report() {
 }
 
 # Times 420 codes against cat in the current corpus, with the outputs
-# handled by the command given, and reports under the title given.
+# handled by the command given, and reports under the title given; then the
+# I/O floor (kaldrun's reads and writes without compiling) against cat.
 compare_all() {
-    local prepare=$1 title=$2 goal=$3 kaldrun_cpu cat_cpu
+    local prepare=$1 title=$2 goal=$3 kaldrun_cpu cat_cpu floor_cpu
     measure_pair run_kaldrun_all run_cat_all "$prepare" kaldrun_all.times cat_all.times
     kaldrun_cpu=$(cpu_per_run run_kaldrun_all "$prepare")
     cat_cpu=$(cpu_per_run run_cat_all "$prepare")
     report "$title" "kaldrun" "$(median kaldrun_all.times)" "$kaldrun_cpu" \
         "cat" "$(median cat_all.times)" "$cat_cpu" "$goal" "$(load)"
+    measure_pair run_floor_all run_cat_all "$prepare" floor_all.times cat_all.times
+    floor_cpu=$(cpu_per_run run_floor_all "$prepare")
+    cat_cpu=$(cpu_per_run run_cat_all "$prepare")
+    report "  the same reads and writes without compiling (io_floor):" "floor" "$(median floor_all.times)" \
+        "$floor_cpu" "cat" "$(median cat_all.times)" "$cat_cpu" "none: what I/O alone costs" "$(load)"
 }
 
 # Times one code against msgfmt in the current corpus.

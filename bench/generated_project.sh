@@ -8,7 +8,7 @@
 #                  and real_dir/real_corpus.stats gives each block length.
 # Both have po/XX.po with the same messages for msgfmt. The generated project
 # becomes the current directory. Also sets source_dir, build_dir, work_dir,
-# kaldrun, make_project and empty_program.
+# kaldrun, make_project, empty_program and io_floor.
 #
 # The first argument of the script, if any, is the build directory.
 
@@ -17,7 +17,8 @@ build_dir=$(cd "${1:-$source_dir/build-bench}" && pwd)
 kaldrun=$build_dir/kaldrun
 make_project=$build_dir/bench/kaldrun_make_project
 empty_program=$build_dir/bench/kaldrun_empty_program
-for tool in "$kaldrun" "$make_project" "$empty_program"; do
+io_floor=$build_dir/bench/kaldrun_io_floor
+for tool in "$kaldrun" "$make_project" "$empty_program" "$io_floor"; do
     [ -x "$tool" ] || { echo "missing $tool: build with the bench preset first" >&2; exit 2; }
 done
 
