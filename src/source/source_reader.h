@@ -29,8 +29,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 // The longest content that a line other than a comment may have.
