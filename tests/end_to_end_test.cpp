@@ -257,9 +257,9 @@ std::vector<Case> driver_cases()
          holds(signature + en_entry),
          holds(en_entry)},
 
-        // --- A full disk behind either output file. Streams are buffered, so
-        // the catalogue's signature is taken and the failure shows once the
-        // entry is written out, after the progress line.
+        // --- A full disk behind either output file. The catalogue's signature
+        // goes out with the first entry, so the failure shows once that entry
+        // is written, after the progress line.
         {"CatalogueOnFullDisk",
          {file("NLS/TANGLOR.FR", fr_source), full_disk("tanglor.lng"), file("DEFAULT.LNG", "old default")},
          {"fr"},
@@ -268,7 +268,7 @@ std::vector<Case> driver_cases()
          unchanged(),
          unchanged(),
          needs_dev_full},
-        // Each entry is flushed before the next step: the failure shows at EN,
+        // Each entry is written before the next step: the failure shows at EN,
         // so DEFAULT.LNG is not written for an entry the catalogue lost, and FR
         // is not handled.
         {"CatalogueOnFullDisk_StopsAtTheFirstEntry",
@@ -563,6 +563,29 @@ std::vector<Case> source_cases()
          "ERROR: line #2 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
          1,
          holds(signature),
+         absent()},
+        // kaldrun reads a source in 16 KiB chunks: a CR LF cut by the chunk's
+        // edge, and a last line without LF that fills the chunk exactly.
+        {"CrLfAcrossTheReadChunk",
+         {file("NLS/TANGLOR.FR", "#" + repeat(16374, "c") + "\n1.0:abc\r\n2.0:d")},
+         {"fr"},
+         "computed FR lang block of 15 bytes\r\n",
+         0,
+         holds(signature + "FR" + hex("0F 00") + record(0x0100, "abc") + record(0x0200, "d") + end_record),
+         absent()},
+        {"LastLineFillsTheReadChunk_TooLong",
+         {file("NLS/TANGLOR.FR", "1.0:" + repeat(16380, "x"))},
+         {"fr"},
+         "ERROR: line #1 of NLS\\TANGLOR.FR is too long\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
+        {"CommentFillsTheReadChunk",
+         {file("NLS/TANGLOR.FR", "#" + repeat(16383, "c") + "\n1.0:x")},
+         {"fr"},
+         "computed FR lang block of 8 bytes\r\n",
+         0,
+         holds(signature + "FR" + hex("08 00") + record(0x0100, "x") + end_record),
          absent()},
         // 65500 = DC FF.
         {"BlockOf65500_Fits",

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -19,6 +20,23 @@
 #include <thread>
 
 namespace {
+
+// Opens the FIFO at path for writing once a reader has opened it, or gives up
+// after a deadline far beyond any normal run (when kaldrun never opens it).
+// Returns the descriptor, blocking again, or -1.
+int open_when_read(const std::string& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const int pipe = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (pipe >= 0) {
+            fcntl(pipe, F_SETFL, fcntl(pipe, F_GETFL) & ~O_NONBLOCK);
+            return pipe;
+        }
+        if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 // Writes bytes into the FIFO at path once kaldrun opens it, then holds the
 // pipe open until told that kaldrun has ended, or until a deadline far
@@ -49,7 +67,7 @@ public:
 private:
     void run(const std::string& path, const std::string& bytes)
     {
-        const int pipe = open(path.c_str(), O_WRONLY);
+        const int pipe = open_when_read(path);
         if (pipe < 0) return;
         // One byte per write, so that the reader sees every split.
         for (const char byte : bytes) {
@@ -95,7 +113,7 @@ TEST(SourceThroughAPipe, WholeSourceByteByByte)
         // The writer closes the pipe once it has written everything: kaldrun
         // sees the end only then, so the writer must not wait for kaldrun.
         std::thread writer([&] {
-            const int pipe = open(fifo.c_str(), O_WRONLY);
+            const int pipe = open_when_read(fifo);
             ASSERT_GE(pipe, 0);
             for (const char byte : std::string("1.0:Introuvable\r\n2.0:x")) ASSERT_EQ(write(pipe, &byte, 1), 1);
             close(pipe);

@@ -23,9 +23,9 @@ public:
     // The code as a catalogue stores it, byte for byte.
     static LanguageCode from_stored(unsigned char first, unsigned char second);
 
-    // The two bytes followed by a NUL, for messages and paths. Neither byte
-    // is ever NUL: a command-line word holds none, and a catalogue reader
-    // refuses one.
+    // The two bytes followed by a NUL, for messages and paths. A code made
+    // from a command-line word holds no NUL, nor does one that the catalogue
+    // reader accepted; a code made with from_stored(0, 0) stands for none yet.
     const char* c_str() const { return bytes_; }
 
     unsigned char byte(std::size_t index) const { return static_cast<unsigned char>(bytes_[index]); }

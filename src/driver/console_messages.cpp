@@ -1,5 +1,7 @@
 #include "driver/console_messages.h"
 
+#include "catalogue/catalogue_format.h"
+
 #include <cassert>
 #include <cstdio>
 
@@ -33,13 +35,25 @@ constexpr MessageText message_texts[] = {
      "ERROR: line #%llu of %s does not fit in the 65500-byte language block\r\n"},
 };
 
+constexpr bool table_in_order()
+{
+    for (std::size_t i = 0; i < sizeof message_texts / sizeof message_texts[0]; ++i) {
+        if (message_texts[i].message != static_cast<ConsoleMessage>(i)) return false;
+    }
+    return true;
+}
+static_assert(table_in_order(), "one row per message, in the order of the enumeration");
+static_assert(sizeof message_texts / sizeof message_texts[0] == static_cast<std::size_t>(ConsoleMessage::line_does_not_fit) + 1,
+              "a row for every message");
+static_assert(max_block_length == 65500, "the does-not-fit message names the block size");
+
 const MessageText& text_of(ConsoleMessage message)
 {
-    const MessageText& text = message_texts[static_cast<int>(message)];
-    assert(text.message == message);  // the table is in the order of the enumeration
-    return text;
+    return message_texts[static_cast<int>(message)];
 }
 
+// The format of a message, which must take the placeholders given: each
+// print_message takes the messages of one group (the tests print each).
 const char* format_of(ConsoleMessage message, Placeholders placeholders)
 {
     const MessageText& text = text_of(message);

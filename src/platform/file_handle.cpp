@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(__MSDOS__)
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(__MSDOS__)
 
 int open_for_reading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
 
@@ -40,7 +40,8 @@ std::ptrdiff_t write_some(int descriptor, const unsigned char* bytes, std::size_
     return _write(descriptor, bytes, count);
 }
 
-// The path as built, backslashes and all: Windows takes them as they are.
+// The path as built, backslashes and all: DOS and Windows take them as they
+// are.
 int open_source_path(const char* source_path) { return open_for_reading(source_path); }
 
 #else
@@ -127,7 +128,7 @@ bool write_whole(int descriptor, std::span<const unsigned char> bytes)
 
 bool write_file(const FileHandle& file, std::span<const std::span<const unsigned char>> pieces)
 {
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__MSDOS__)
     // One call for every piece, in the usual case where the file takes all.
     constexpr std::size_t most_pieces = 4;
     if (pieces.size() <= most_pieces) {

@@ -45,9 +45,10 @@ std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into);
 // fopen's "wb" does. Returns no file when it cannot be created.
 FileHandle create_output_file(const char* name);
 
-// Writes the pieces one after the other, whole, with as few calls as the
-// platform allows. Returns false when the file did not take every byte (a
-// full disk, say); part of the pieces may then have been written.
+// Writes the pieces one after the other, whole: in one call where the
+// platform has one for several pieces (writev on POSIX), otherwise one call a
+// piece. Returns false when the file did not take every byte (a full disk,
+// say); part of the pieces may then have been written.
 bool write_file(const FileHandle& file, std::span<const std::span<const unsigned char>> pieces);
 
 // Closes the file now. Returns false when the close reported a failure.

@@ -117,9 +117,14 @@ ByteSource file_byte_source(const FileHandle& file)
 
 SourceReader start_source_reader(ByteSource source, std::span<unsigned char> chunk)
 {
-    assert(chunk.size() >= min_source_chunk_capacity + source_scan_padding);
     SourceReader reader;
     reader.source = source;
+    // A chunk too small to read into is a caller's mistake: it reads nothing.
+    assert(chunk.size() >= min_source_chunk_capacity + source_scan_padding);
+    if (chunk.size() < min_source_chunk_capacity + source_scan_padding) {
+        reader.failed = true;
+        return reader;
+    }
     reader.chunk = chunk.data();
     reader.capacity = chunk.size() - source_scan_padding;
     // The scan reads the padding; it never counts, but it must be defined.

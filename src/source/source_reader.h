@@ -100,7 +100,8 @@ struct SourceReader {
 };
 
 // Starts reading source into chunk, whose size is a capacity of at least
-// min_source_chunk_capacity plus source_scan_padding.
+// min_source_chunk_capacity plus source_scan_padding. With a smaller chunk
+// the reader reads nothing and every read is a read error.
 SourceReader start_source_reader(ByteSource source, std::span<unsigned char> chunk);
 
 // Reads the next line into line. Returns ReadStatus::line when line holds
