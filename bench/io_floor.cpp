@@ -5,6 +5,7 @@
 // for EN, through the same platform calls as kaldrun. compare.sh times it
 // beside kaldrun and cat: the distance from it to cat is what reading and
 // writing alone cost, and the rest of kaldrun's time is compiling.
+#include "catalogue/catalogue_format.h"
 #include "catalogue/language_code.h"
 #include "platform/file_handle.h"
 #include "source/language_compiler.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-unsigned char block[65500];
+unsigned char block[max_block_length];
 unsigned char chunk[source_chunk_capacity];
 
 } // namespace
@@ -26,7 +27,6 @@ int main(int argc, char* argv[])
 {
     FileHandle catalogue = create_output_file("tanglor.lng");
     if (!catalogue) return 1;
-    static const unsigned char signature[] = {0x54, 0x67, 0x4B, 0x1B};
     bool signature_written = false;
     for (int i = 1; i < argc; ++i) {
         const std::optional<LanguageCode> code = LanguageCode::from_argument(argv[i]);
@@ -40,17 +40,14 @@ int main(int argc, char* argv[])
             length += taken;
         }
         std::printf("computed %s lang block of %u bytes\r\n", code->c_str(), static_cast<unsigned>(length));
-        const unsigned char header[] = {code->byte(0), code->byte(1), static_cast<unsigned char>(length & 0xFF),
-                                        static_cast<unsigned char>(length >> 8)};
-        const std::span<const unsigned char> first = signature_written ? std::span<const unsigned char>()
-                                                                       : std::span<const unsigned char>(signature);
-        const std::span<const unsigned char> pieces[] = {first, header, {block, length}};
+        const std::span<const unsigned char> entry_block(block, length);
+        if (!write_catalogue_entry(catalogue, *code, entry_block, !signature_written)) return 1;
         signature_written = true;
-        if (!write_file(catalogue, pieces)) return 1;
         if (code->is_default()) {
             FileHandle default_file = create_output_file("DEFAULT.LNG");
-            const std::span<const unsigned char> entry[] = {header, {block, length}};
-            if (!default_file || !write_file(default_file, entry) || !close_file(default_file)) return 1;
+            if (!default_file || !write_catalogue_entry(default_file, *code, entry_block) || !close_file(default_file)) {
+                return 1;
+            }
         }
     }
     return close_file(catalogue) ? 0 : 1;

@@ -47,24 +47,17 @@ static_assert(sizeof message_texts / sizeof message_texts[0] == static_cast<std:
               "a row for every message");
 static_assert(max_block_length == 65500, "the does-not-fit message names the block size");
 
-const MessageText& text_of(ConsoleMessage message)
-{
-    return message_texts[static_cast<int>(message)];
-}
-
 // The format of a message, which must take the placeholders given: each
 // print_message takes the messages of one group (the tests print each).
 const char* format_of(ConsoleMessage message, Placeholders placeholders)
 {
-    const MessageText& text = text_of(message);
+    const MessageText& text = message_texts[static_cast<int>(message)];
     assert(text.placeholders == placeholders);
     (void)placeholders;
     return text.format;
 }
 
 } // namespace
-
-const char* console_message_format(ConsoleMessage message) { return text_of(message).format; }
 
 void print_message(ConsoleMessage message) { std::fputs(format_of(message, Placeholders::none), stdout); }
 

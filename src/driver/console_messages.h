@@ -25,9 +25,6 @@ enum class ConsoleMessage {
     line_does_not_fit,
 };
 
-// The message as printf takes it, line end included.
-const char* console_message_format(ConsoleMessage message);
-
 // Print a message with its placeholders filled; each takes the messages of
 // its group above and no other.
 void print_message(ConsoleMessage message);

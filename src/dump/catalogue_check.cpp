@@ -37,11 +37,6 @@ std::vector<LanguageContents> read_languages(std::span<const unsigned char> file
     return languages;
 }
 
-bool is_default_language(const LanguageEntry& entry)
-{
-    return entry.code.is_default();
-}
-
 MessageIds unique_ids(const MessageIds& sorted_ids)
 {
     MessageIds unique;
@@ -91,7 +86,7 @@ void write_check_report(std::FILE* out, std::span<const unsigned char> file, Cat
     }
 
     const auto default_language = std::find_if(languages.begin(), languages.end(),
-                                               [](const LanguageContents& l) { return is_default_language(l.entry); });
+                                               [](const LanguageContents& l) { return l.entry.code.is_default(); });
     const LanguageContents& reference = default_language != languages.end() ? *default_language : languages.front();
     const MessageIds reference_ids = unique_ids(reference.sorted_ids);
     std::fputs(", compared with ", out);

@@ -14,18 +14,14 @@ std::ptrdiff_t read_from_file(void* context, std::span<unsigned char> into)
     return read_file(*static_cast<const FileHandle*>(context), into);
 }
 
-// The first NUL, CR or LF in chunk[from, to), or to when there is none.
-std::size_t find_stop_byte(const unsigned char* chunk, std::size_t from, std::size_t to)
+// The first NUL, CR or LF in chunk[from, to), or to when there is none,
+// scanning afresh: for the rare lines that the chunk's loop does not take.
+std::size_t scan_for_stop_byte(const unsigned char* chunk, std::size_t from, std::size_t to)
 {
     if (from >= to) return to;
-    std::size_t block = from & ~std::size_t{63};
-    std::uint64_t mask = stop_bytes_below(chunk, block, to) & (~std::uint64_t{0} << (from & 63));
-    for (;;) {
-        if (mask != 0) return block + static_cast<std::size_t>(std::countr_zero(mask));
-        block += 64;
-        if (block >= to) return to;
-        mask = stop_bytes_below(chunk, block, to);
-    }
+    std::size_t block = no_scanned_block;
+    std::uint64_t stops = 0;
+    return find_stop_byte(chunk, from, to, block, stops);
 }
 
 // Reads once into the free part of the chunk. Returns false when nothing
@@ -53,7 +49,7 @@ bool read_more(SourceReader& reader)
 ChunkStep read_long_line(SourceReader& reader, SourceLine& line)
 {
     unsigned char* const chunk = reader.chunk;
-    const std::size_t first_stop = find_stop_byte(chunk, 0, reader.end);
+    const std::size_t first_stop = scan_for_stop_byte(chunk, 0, reader.end);
     const std::size_t kept_content = first_stop < kept_of_long_line ? first_stop : kept_of_long_line;
     bool content_ended = first_stop < reader.end;
     // Whether the content holds a byte other than a space past the kept bytes.
@@ -77,7 +73,7 @@ ChunkStep read_long_line(SourceReader& reader, SourceLine& line)
         if (!read_more(reader) && reader.failed) return ChunkStep::read_error;
         content_stop = kept_of_long_line;
         if (!content_ended) {
-            content_stop = find_stop_byte(chunk, kept_of_long_line, reader.end);
+            content_stop = scan_for_stop_byte(chunk, kept_of_long_line, reader.end);
             content_ended = content_stop < reader.end;
         }
     }
@@ -90,7 +86,7 @@ ChunkStep source_reading::step_past_chunk(SourceReader& reader, SourceLine& line
     if (reader.source_ended) {
         if (reader.begin == reader.end) return ChunkStep::end;
         // The last line, without its LF.
-        const std::size_t content_end = find_stop_byte(reader.chunk, reader.begin, reader.end);
+        const std::size_t content_end = scan_for_stop_byte(reader.chunk, reader.begin, reader.end);
         line.number = ++reader.lines_read;
         classify(line, reader.chunk + reader.begin, content_end - reader.begin, false);
         reader.begin = reader.end;

@@ -131,6 +131,29 @@ inline std::uint64_t stop_bytes_below(const unsigned char* chunk, std::size_t bl
     return end - block < 64 ? mask & ((std::uint64_t{1} << (end - block)) - 1) : mask;
 }
 
+// The first NUL, CR or LF in chunk[from, to), for from below to, or to when
+// there is none. block and stops are the block scanned last and its stop
+// bytes below to: a block is scanned once however many lines it holds, and
+// both are updated.
+inline std::size_t find_stop_byte(const unsigned char* chunk, std::size_t from, std::size_t to, std::size_t& block,
+                                  std::uint64_t& stops)
+{
+    std::size_t at = from & ~std::size_t{63};
+    if (at != block) {
+        block = at;
+        stops = stop_bytes_below(chunk, at, to);
+    }
+    std::uint64_t mask = stops & (~std::uint64_t{0} << (from & 63));
+    while (mask == 0) {
+        at += 64;
+        if (at >= to) return to;
+        block = at;
+        stops = stop_bytes_below(chunk, at, to);
+        mask = stops;
+    }
+    return at + static_cast<std::size_t>(std::countr_zero(mask));
+}
+
 // The first LF in chunk[from, to), or to.
 inline std::size_t find_line_feed(const unsigned char* chunk, std::size_t from, std::size_t to)
 {
@@ -206,20 +229,8 @@ ReadStatus read_source_lines(SourceReader& reader, TakeLine&& take_line)
         std::uint64_t lines_read = reader.lines_read;
         bool go_on = true;
         while (go_on && begin < end) {
-            std::size_t at = begin & ~std::size_t{63};
-            if (at != block) {
-                block = at;
-                stops = stop_bytes_below(chunk, at, end);
-            }
-            std::uint64_t mask = stops & (~std::uint64_t{0} << (begin & 63));
-            while (mask == 0 && at + 64 < end) {
-                at += 64;
-                block = at;
-                stops = stop_bytes_below(chunk, at, end);
-                mask = stops;
-            }
-            if (mask == 0) break;  // the line goes on past the chunk
-            const std::size_t content_end = at + static_cast<std::size_t>(std::countr_zero(mask));
+            const std::size_t content_end = find_stop_byte(chunk, begin, end, block, stops);
+            if (content_end == end) break;  // the line goes on past the chunk
             const std::size_t line_end =
                 chunk[content_end] == '\n' ? content_end : find_line_feed(chunk, content_end + 1, end);
             if (line_end == end) break;  // its LF has not come yet
