@@ -1,0 +1,104 @@
+// Comparing one language's messages with the reference language (EN):
+// missing, repeated and only-here identifiers, and printf conversions that
+// differ from the reference's. The messages may come from a language source
+// (positions are line numbers) or from a catalogue (positions are byte
+// offsets); the check does not care which.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Severity : std::uint8_t { error, warning };
+
+// Every kind of finding of kaldrun-check and kaldrun-dump --check. The names
+// are those of the JSON reports and the documentation.
+enum class CheckName : std::uint8_t {
+    unreadable,
+    malformed,
+    too_long,
+    does_not_fit,
+    conversions,
+    percent_n,
+    bad_percent,
+    bom,
+    repeated,
+    missing,
+    only_here,
+    utf8,
+    trailing_space,
+};
+
+// "too-long" for CheckName::too_long, and so on; "error" or "warning".
+const char* check_name_text(CheckName check);
+const char* severity_text(Severity severity);
+
+// What the positions of a file count.
+enum class PlaceKind : std::uint8_t { line, offset };
+
+// One problem, placed in a file.
+struct Finding {
+    std::string path;           // the file as shown to the user: NLS/TANGLOR.FR, or a catalogue's path
+    std::uint64_t position = 0; // line number from 1, or byte offset; 0 for the file as a whole
+    PlaceKind place = PlaceKind::line;
+    Severity severity = Severity::error;
+    CheckName check = CheckName::malformed;
+    std::optional<std::uint16_t> id;  // the message identifier the finding is about, if any
+    std::string message;        // the text after "error: " or "warning: "; may hold any byte of a message text
+};
+
+// One message of a language as the check sees it. The text is only read
+// during the call it is passed to.
+struct CheckedMessage {
+    std::uint16_t id = 0;
+    std::string_view text;
+    std::uint64_t position = 0;
+};
+
+// The reference language's messages, copied, ready to compare every other
+// language with. Built once per run by make_reference.
+struct ReferenceMessage {
+    std::uint16_t id = 0;
+    std::string text;
+    std::uint64_t position = 0;
+};
+struct Reference {
+    std::string code;                       // "EN"
+    std::string path;                       // as shown in findings: NLS/TANGLOR.EN
+    PlaceKind place = PlaceKind::line;
+    std::vector<ReferenceMessage> messages; // the first message of each identifier, ascending by identifier
+};
+
+// Makes the reference from its messages in file order; a repeated identifier
+// keeps its first message.
+Reference make_reference(std::string_view code, std::string_view path, PlaceKind place,
+                         std::span<const CheckedMessage> messages);
+
+// What the comparison found in one language.
+struct LanguageCheck {
+    std::size_t messages = 0;     // messages given, repeats included
+    std::size_t translated = 0;   // identifiers of the reference that the language has
+    std::size_t reference_size = 0;  // identifiers of the reference; 0 without one
+    std::vector<std::uint16_t> missing;    // ascending, each once; empty without a reference
+    std::vector<std::uint16_t> repeated;   // ascending, each once
+    std::vector<std::uint16_t> only_here;  // ascending, each once; empty without a reference
+    // The language's own findings in position order, then the missing
+    // identifiers, each once at the reference's position, in reference order.
+    std::vector<Finding> findings;
+};
+
+// Checks one language: its messages in file order, the path and kind of
+// place its findings name, and the reference to compare with (nullptr when
+// there is none: only the language's own messages are checked). is_reference
+// says that these are the reference's own messages: a '%' that starts no
+// conversion is then a warning, and nothing is missing or only here.
+LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path, PlaceKind place,
+                             const Reference* reference, bool is_reference);
+
+// The percentage of the reference's identifiers that a language has, rounded
+// down to one decimal (so that a language with anything missing never shows
+// 100.0); nothing without a reference or when the reference has no message.
+std::optional<double> translated_percent(const LanguageCheck& check);
