@@ -52,8 +52,7 @@ CompileOutcome compile_language(std::span<unsigned char, max_block_length> block
         case LineKind::entry:
             break;
         }
-        // The end record must still fit after this record.
-        if (block_length + message_record_size(line.text.size()) + end_record_size > max_block_length) {
+        if (!record_fits_in_block(block_length, line.text.size())) {
             outcome = failure_at(CompileFailure::does_not_fit, line.number);
             return false;
         }

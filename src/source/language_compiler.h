@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_format.h"
 #include "catalogue/language_code.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -22,6 +23,14 @@ enum class CompileFailure {
     too_long,      // at line_number: content over 511 bytes, or text over 254
     does_not_fit,  // at line_number: its record and the end record would pass 65500 bytes
 };
+
+// Whether the message record of a text of text_length bytes, put at
+// block_length, still leaves room for the end record in the block buffer.
+// The compiler and kaldrun-check both decide with this whether a line fits.
+constexpr bool record_fits_in_block(std::size_t block_length, std::size_t text_length)
+{
+    return block_length + message_record_size(text_length) + end_record_size <= max_block_length;
+}
 
 struct CompileOutcome {
     CompileFailure failure = CompileFailure::none;
