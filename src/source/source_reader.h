@@ -108,6 +108,17 @@ SourceReader start_source_reader(ByteSource source, std::span<unsigned char> chu
 // it, otherwise the end or a read error (line is then left alone).
 ReadStatus next_source_line(SourceReader& reader, SourceLine& line);
 
+// Whether the reader dropped spaces from the end of line's content, for a
+// line that next_source_line has just handed out (not within a loop of
+// read_source_lines, whose state the reader holds only between calls). The
+// dropped spaces are the bytes that follow the content in the chunk, up to
+// the line's end; checks of sources use this, the compiler does not.
+inline bool trailing_spaces_dropped(const SourceReader& reader, const SourceLine& line)
+{
+    const auto* const after = reinterpret_cast<const unsigned char*>(line.text.data() + line.text.size());
+    return line.text.data() != nullptr && after >= reader.chunk && after < reader.chunk + reader.end && *after == ' ';
+}
+
 // Reads line after line and hands each to take_line, a callable taking a
 // const SourceLine& and returning whether to go on, until it says to stop
 // (the result is then ReadStatus::line, and the next read goes on after that

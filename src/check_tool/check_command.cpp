@@ -1,0 +1,243 @@
+#include "check_tool/check_command.h"
+
+#include "catalogue/language_code.h"
+#include "check_tool/check_messages.h"
+#include "check_tool/check_report.h"
+#include "check_tool/source_check.h"
+#include "platform/directory_listing.h"
+#include "platform/file_handle.h"
+#include "source/language_compiler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct CheckOptions {
+    bool json = false;
+    bool strict = false;
+    std::vector<LanguageCode> codes;  // as given, each once; empty: every source found
+};
+
+enum class ParseOutcome { run, help, version, usage_error };
+
+ParseOutcome usage_error(std::FILE* err, std::string_view problem, std::string_view word)
+{
+    std::fputs(usage_problem_text(problem, word).c_str(), err);
+    std::fputs(check_usage_line, err);
+    return ParseOutcome::usage_error;
+}
+
+// Fills options from the words after the program's name; "--" ends the
+// options.
+ParseOutcome parse_arguments(std::span<const char* const> words, CheckOptions& options, std::FILE* err)
+{
+    bool options_ended = false;
+    for (const char* word : words) {
+        if (!options_ended && word[0] == '-' && word[1] != '\0') {
+            if (std::strcmp(word, "--") == 0) options_ended = true;
+            else if (std::strcmp(word, "--json") == 0) options.json = true;
+            else if (std::strcmp(word, "--strict") == 0) options.strict = true;
+            else if (std::strcmp(word, "--help") == 0) return ParseOutcome::help;
+            else if (std::strcmp(word, "--version") == 0) return ParseOutcome::version;
+            else return usage_error(err, problem_unknown_option, word);
+            continue;
+        }
+        const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
+        if (!code) return usage_error(err, problem_not_a_code, word);
+        if (std::find(options.codes.begin(), options.codes.end(), *code) == options.codes.end()) {
+            options.codes.push_back(*code);
+        }
+    }
+    return ParseOutcome::run;
+}
+
+constexpr std::string_view source_name_prefix = "TANGLOR.";
+
+char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_but_case(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return folded(x) == folded(y);
+           });
+}
+
+// The code of a file name of the form TANGLOR.XX, in any case, or nothing.
+std::optional<LanguageCode> code_of_source_name(const std::string& name)
+{
+    if (name.size() != source_name_prefix.size() + language_code_length) return std::nullopt;
+    if (!same_but_case(std::string_view(name).substr(0, source_name_prefix.size()), source_name_prefix)) {
+        return std::nullopt;
+    }
+    return LanguageCode::from_argument(name.c_str() + source_name_prefix.size());
+}
+
+// A name in NLS that differs from code's source name in case only, for a
+// source that did not open: a case-sensitive file system does not find it.
+const std::string* name_in_other_case(const std::optional<std::vector<std::string>>& listing, LanguageCode code)
+{
+    if (!listing) return nullptr;
+    const std::string wanted = std::string(source_name_prefix) + code.c_str();
+    for (const std::string& name : *listing) {
+        if (name != wanted && same_but_case(name, wanted)) return &name;
+    }
+    return nullptr;
+}
+
+// The codes to check: EN first, then those given, or those of the sources in
+// NLS in byte order.
+std::vector<LanguageCode> codes_to_check(const CheckOptions& options,
+                                         const std::optional<std::vector<std::string>>& listing)
+{
+    const LanguageCode reference = *LanguageCode::from_argument(default_language_code);
+    std::vector<LanguageCode> codes{reference};
+    std::vector<LanguageCode> others = options.codes;
+    if (others.empty() && listing) {
+        for (const std::string& name : *listing) {
+            const std::optional<LanguageCode> code = code_of_source_name(name);
+            if (code && std::find(others.begin(), others.end(), *code) == others.end()) others.push_back(*code);
+        }
+        std::sort(others.begin(), others.end(), [](const LanguageCode& a, const LanguageCode& b) {
+            return std::strcmp(a.c_str(), b.c_str()) < 0;
+        });
+    }
+    for (const LanguageCode& code : others) {
+        if (!(code == reference)) codes.push_back(code);
+    }
+    return codes;
+}
+
+Finding whole_file_error(const std::string& path, CheckName check, std::string message)
+{
+    Finding finding;
+    finding.path = path;
+    finding.position = 0;
+    finding.severity = Severity::error;
+    finding.check = check;
+    finding.message = std::move(message);
+    return finding;
+}
+
+// The source's findings and the comparison's, in file order; the missing
+// identifiers, which name the reference's lines, last.
+std::vector<Finding> merged_findings(std::vector<Finding> from_source, std::vector<Finding> from_comparison)
+{
+    std::vector<Finding> findings = std::move(from_source);
+    const auto read_error = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.check == CheckName::unreadable;
+    });
+    std::vector<Finding> trailing(std::make_move_iterator(read_error), std::make_move_iterator(findings.end()));
+    findings.erase(read_error, findings.end());
+    const std::size_t own = findings.size();
+    for (Finding& finding : from_comparison) {
+        if (finding.check != CheckName::missing) findings.push_back(std::move(finding));
+    }
+    std::inplace_merge(findings.begin(), findings.begin() + static_cast<std::ptrdiff_t>(own), findings.end(),
+                       [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    for (Finding& finding : trailing) findings.push_back(std::move(finding));
+    for (Finding& finding : from_comparison) {
+        if (finding.check == CheckName::missing) findings.push_back(std::move(finding));
+    }
+    return findings;
+}
+
+void count_findings(CheckedLanguage& language, bool strict)
+{
+    for (Finding& finding : language.check.findings) {
+        if (strict) finding.severity = Severity::error;
+        if (finding.severity == Severity::error) ++language.errors;
+        else ++language.warnings;
+    }
+}
+
+CheckReport check_languages(const CheckOptions& options, const std::optional<std::vector<std::string>>& listing)
+{
+    CheckReport report;
+    std::optional<Reference> reference;
+    for (const LanguageCode code : codes_to_check(options, listing)) {
+        const SourcePath source_path = source_path_of(code);
+        CheckedLanguage language;
+        language.code = code.c_str();
+        language.path = native_source_path(source_path.text);
+        const bool is_reference = code.is_default();
+        if (is_reference) report.reference_path = language.path;
+
+        const FileHandle source = open_source_file(source_path.text);
+        if (!source) {
+            const std::string* other_case = name_in_other_case(listing, code);
+            const bool asked = options.codes.empty() ? !is_reference
+                                                     : std::find(options.codes.begin(), options.codes.end(), code)
+                                                           != options.codes.end();
+            if (!asked) {
+                // EN that nobody named: the run goes on without a reference.
+                report.reference_in_other_case = other_case;
+                continue;
+            }
+            language.check.findings.push_back(
+                whole_file_error(language.path, CheckName::unreadable, cannot_open_text(other_case, language.path)));
+        } else {
+            SourceCheck source_check = check_source(file_byte_source(source), language.path);
+            const std::vector<CheckedMessage> messages = checked_messages(source_check);
+            if (is_reference) {
+                reference = make_reference(language.code, language.path, PlaceKind::line, messages);
+                report.reference_code = language.code;
+            }
+            language.readable = true;
+            language.check = check_language(messages, language.path, PlaceKind::line,
+                                            reference ? &*reference : nullptr, is_reference);
+            language.check.findings =
+                merged_findings(std::move(source_check.findings), std::move(language.check.findings));
+        }
+        count_findings(language, options.strict);
+        report.errors += language.errors;
+        report.warnings += language.warnings;
+        report.languages.push_back(std::move(language));
+    }
+    return report;
+}
+
+// Flushes the report; a full disk behind standard output shows here at the
+// latest. Returns exit_status, or 1 after saying that the write failed.
+int finish_output(std::FILE* out, std::FILE* err, int exit_status)
+{
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fputs(cannot_write_results_text().c_str(), err);
+        return 1;
+    }
+    return exit_status;
+}
+
+} // namespace
+
+int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE* err)
+{
+    CheckOptions options;
+    switch (parse_arguments(arguments.subspan(arguments.empty() ? 0 : 1), options, err)) {
+    case ParseOutcome::usage_error:
+        return 2;
+    case ParseOutcome::help:
+        std::fputs(check_usage_line, out);
+        std::fputs(check_help_text, out);
+        return finish_output(out, err, 0);
+    case ParseOutcome::version:
+        std::fputs(check_version_line, out);
+        return finish_output(out, err, 0);
+    case ParseOutcome::run:
+        break;
+    }
+
+    const std::optional<std::vector<std::string>> listing = list_directory("NLS");
+    const CheckReport report = check_languages(options, listing);
+    if (report.languages.empty()) {
+        std::fputs(no_sources_text().c_str(), err);
+        return 1;
+    }
+    if (options.json) write_json_report(out, report);
+    else write_text_report(out, report);
+    return finish_output(out, err, report.errors > 0 ? 1 : 0);
+}

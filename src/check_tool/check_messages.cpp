@@ -1,0 +1,151 @@
+#include "check_tool/check_messages.h"
+
+#include "catalogue/catalogue_format.h"
+#include "source/source_reader.h"
+
+#include <cstdio>
+
+#ifndef KALDRUN_VERSION
+#error "KALDRUN_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+const char check_usage_line[] = "usage: kaldrun-check [--json] [--strict] [XX ...]\n";
+
+const char check_help_text[] =
+    "\n"
+    "Checks the language sources NLS/TANGLOR.XX in the current directory, as kaldrun\n"
+    "would read them, and compares each language with English (NLS/TANGLOR.EN).\n"
+    "With no code it checks every NLS/TANGLOR.?? it finds.\n"
+    "\n"
+    "Errors (kaldrun would refuse the source, or the program would misprint):\n"
+    "  malformed, too-long, does-not-fit, unreadable, bom, conversions,\n"
+    "  percent-n, bad-percent\n"
+    "Warnings: repeated, missing, only-here, utf8, trailing-space\n"
+    "\n"
+    "  --json     write one JSON document instead of lines and a summary\n"
+    "  --strict   count warnings as errors\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit status: 0 no error, 1 errors (or warnings with --strict), 2 usage error.\n";
+
+const char check_version_line[] = "kaldrun-check " KALDRUN_VERSION "\n";
+
+const char problem_unknown_option[] = "unknown option ";
+const char problem_not_a_code[] = "a language code has two characters: ";
+
+std::string usage_problem_text(std::string_view problem, std::string_view word)
+{
+    return "kaldrun-check: " + std::string(problem) + std::string(word) + "\n";
+}
+
+std::string no_sources_text() { return "kaldrun-check: no language source NLS/TANGLOR.?? here\n"; }
+
+std::string cannot_write_results_text() { return "kaldrun-check: cannot write the results\n"; }
+
+namespace {
+
+std::string formatted(const char* format, unsigned long long first, unsigned long long second = 0)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, first, second);
+    return text;
+}
+
+} // namespace
+
+// Says which part of major.minor:text is wrong, from the content that
+// parse_entry refused.
+std::string malformed_text(std::string_view content)
+{
+    const std::size_t colon = content.find(':');
+    if (content.front() == ' ' || content.front() == '\t') {
+        return "malformed: the line starts with a space; a message is major.minor:text from the first byte, "
+               "a comment starts with #";
+    }
+    if (colon == std::string_view::npos) return "malformed: no colon; a message is major.minor:text";
+    if (colon + 1 == content.size()) return "malformed: no text after the colon";
+    return "malformed: \"" + std::string(content.substr(0, colon))
+           + "\" before the colon is not major.minor (digits, one point, digits, nothing else)";
+}
+
+std::string content_too_long_text()
+{
+    return formatted("too long: the line holds more than %llu bytes (its line end and trailing spaces not counted)",
+                     max_content_length);
+}
+
+std::string text_too_long_text(std::size_t text_length)
+{
+    return formatted("too long: the text has %llu bytes, at most %llu fit in a message", text_length,
+                     max_text_length);
+}
+
+std::string does_not_fit_text(std::size_t block_length_before, std::size_t record_size)
+{
+    return formatted("does not fit: the messages before this one take %llu bytes of the 65500-byte language block, "
+                     "and this one needs %llu more with the end of the block",
+                     block_length_before, record_size + end_record_size);
+}
+
+std::string bom_malformed_text()
+{
+    return "the file starts with a UTF-8 byte order mark (bytes EF BB BF), which kaldrun reads as part of "
+           "line 1 and so reports line 1 as malformed; save the file without a byte order mark, in the "
+           "program's DOS code page";
+}
+
+std::string bom_too_long_text()
+{
+    return "the file starts with a UTF-8 byte order mark (bytes EF BB BF), which kaldrun reads as part of "
+           "line 1; save the file without a byte order mark, in the program's DOS code page";
+}
+
+std::string utf8_text()
+{
+    return "the file looks like UTF-8 (from this line on): the program shows its texts in a DOS code page, "
+           "where these bytes show as other characters; save the file in the program's code page";
+}
+
+std::string trailing_space_text()
+{
+    return "the text ends in spaces, which kaldrun drops: a text cannot end in a space";
+}
+
+std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path)
+{
+    std::string text = "unreadable: the source is missing or cannot be opened";
+    if (name_in_other_case != nullptr) {
+        text += "; NLS/" + *name_in_other_case
+                + " differs only in case, and kaldrun will not find it on a case-sensitive file system: rename it "
+                + std::string(path);
+    }
+    return text;
+}
+
+std::string read_error_text(std::uint64_t lines_read)
+{
+    return formatted("unreadable: reading failed after line %llu; kaldrun cannot compile this source", lines_read);
+}
+
+std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case)
+{
+    std::string text = "No " + std::string(reference_path)
+                       + ": each language's lines were checked, but nothing was compared with a reference.";
+    if (name_in_other_case != nullptr) {
+        text += " (NLS/" + *name_in_other_case + " differs only in case; kaldrun will not find it on a "
+                "case-sensitive file system.)";
+    }
+    return text + "\n";
+}
+
+const char summary_header[] =
+    "code  messages  translated                            missing  only here  errors  warnings\n";
+
+std::string totals_text(std::size_t errors, std::size_t warnings, std::size_t languages)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu error%s, %zu warning%s in %zu language%s\n", errors,
+                  errors == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s", languages, languages == 1 ? "" : "s");
+    return text;
+}

@@ -1,0 +1,37 @@
+// Every text that kaldrun-check prints, apart from the findings that the
+// check module words itself (check_messages.cpp holds them all).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern const char check_usage_line[];
+extern const char check_help_text[];
+extern const char check_version_line[];
+
+// Command-line and run problems, on standard error, each a whole line.
+std::string usage_problem_text(std::string_view problem, std::string_view word);
+extern const char problem_unknown_option[];
+extern const char problem_not_a_code[];
+std::string no_sources_text();
+std::string cannot_write_results_text();
+
+// The messages of findings about a source's lines (the part after
+// "error: " or "warning: ").
+std::string malformed_text(std::string_view content);
+std::string content_too_long_text();
+std::string text_too_long_text(std::size_t text_length);
+std::string does_not_fit_text(std::size_t block_length_before, std::size_t record_size);
+std::string bom_malformed_text();
+std::string bom_too_long_text();
+std::string utf8_text();
+std::string trailing_space_text();
+std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);
+std::string read_error_text(std::uint64_t lines_read);
+
+// The report's closing parts.
+std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case);
+extern const char summary_header[];
+std::string totals_text(std::size_t errors, std::size_t warnings, std::size_t languages);

@@ -1,0 +1,72 @@
+#include "check_tool/check_report.h"
+
+#include "check/finding_text.h"
+#include "check/json_writer.h"
+#include "check_tool/check_messages.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t bar_cells = 20;
+
+// One row of the summary table; columns line up under summary_header.
+std::string summary_row(const CheckedLanguage& language)
+{
+    char row[200];
+    const LanguageCheck& check = language.check;
+    if (!language.readable) {
+        std::snprintf(row, sizeof row, "%-4s  %8s  %-36s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(), "-",
+                      "(unreadable)", "-", "-", language.errors, language.warnings);
+        return row;
+    }
+    const std::optional<double> percent = translated_percent(check);
+    if (!percent) {
+        std::snprintf(row, sizeof row, "%-4s  %8zu  %-36s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(),
+                      check.messages, "(not compared)", "-", "-", language.errors, language.warnings);
+        return row;
+    }
+    const std::string bar = percent_bar(check.translated, check.reference_size);
+    std::snprintf(row, sizeof row, "%-4s  %8zu  %5zu %5.1f%%  [%s]  %7zu  %9zu  %6zu  %8zu\n",
+                  language.code.c_str(), check.messages, check.translated, *percent, bar.c_str(), check.missing.size(),
+                  check.only_here.size(), language.errors, language.warnings);
+    return row;
+}
+
+} // namespace
+
+std::string percent_bar(std::size_t part, std::size_t whole)
+{
+    const std::size_t full = whole == 0 ? 0 : part * bar_cells / whole;
+    return std::string(full, '#') + std::string(bar_cells - full, '.');
+}
+
+void write_text_report(std::FILE* out, const CheckReport& report)
+{
+    for (const CheckedLanguage& language : report.languages) {
+        for (const Finding& finding : language.check.findings) write_finding_line(out, finding);
+    }
+    if (!report.languages.empty()) std::fputs("\n", out);
+    if (!report.reference_code) {
+        std::fputs(no_reference_text(report.reference_path, report.reference_in_other_case).c_str(), out);
+    }
+    std::fputs(summary_header, out);
+    for (const CheckedLanguage& language : report.languages) std::fputs(summary_row(language).c_str(), out);
+    std::fputs(totals_text(report.errors, report.warnings, report.languages.size()).c_str(), out);
+}
+
+void write_json_report(std::FILE* out, const CheckReport& report)
+{
+    std::fputs("{\"reference\": ", out);
+    if (report.reference_code) write_json_string(out, *report.reference_code);
+    else std::fputs("null", out);
+    std::fputs(", \"languages\": [", out);
+    const char* separator = "\n  ";
+    for (const CheckedLanguage& language : report.languages) {
+        std::fputs(separator, out);
+        write_json_language(out, language.code, language.path, language.check);
+        separator = ",\n  ";
+    }
+    std::fprintf(out, "%s], \"errors\": %zu, \"warnings\": %zu}\n", report.languages.empty() ? "" : "\n",
+                 report.errors, report.warnings);
+}

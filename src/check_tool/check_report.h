@@ -1,0 +1,40 @@
+// The report of kaldrun-check, as lines of findings and a summary table, or
+// as one JSON document.
+#pragma once
+
+#include "check/language_check.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One language as the report shows it.
+struct CheckedLanguage {
+    std::string code;  // "FR"
+    std::string path;  // as opened here: NLS/TANGLOR.FR
+    bool readable = false;
+    LanguageCheck check;  // findings: the source's and the comparison's, merged
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+};
+
+struct CheckReport {
+    std::optional<std::string> reference_code;  // "EN", or nothing when there was no EN source
+    std::string reference_path;                 // NLS/TANGLOR.EN
+    const std::string* reference_in_other_case = nullptr;  // the name of NLS/tanglor.en, say
+    std::vector<CheckedLanguage> languages;     // in report order
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+};
+
+// The findings, one a line, in language order and file order, then a blank
+// line and the summary table, then the totals line.
+void write_text_report(std::FILE* out, const CheckReport& report);
+
+// {"reference": "EN" or null, "languages": [...], "errors": N, "warnings": N}
+void write_json_report(std::FILE* out, const CheckReport& report);
+
+// The summary row's bar of a share: 20 cells, '#' for each full twentieth.
+std::string percent_bar(std::size_t part, std::size_t whole);

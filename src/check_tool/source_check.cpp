@@ -1,0 +1,188 @@
+#include "check_tool/source_check.h"
+
+#include "check_tool/check_messages.h"
+#include "source/language_compiler.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The length of the valid multi-byte UTF-8 sequence at the start of bytes,
+// or 0 when there is none there.
+std::size_t utf8_sequence_length(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return i < bytes.size() && byte(i) >= low && byte(i) <= high;
+    };
+    const unsigned char lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// What the bytes of a whole file say about UTF-8: the first line with a
+// multi-byte sequence, and whether any byte from 0x80 up is not part of one
+// (then the file is in some other character set).
+struct Utf8Evidence {
+    std::uint64_t first_line = 0;
+    bool other_bytes = false;
+
+    void look_at(std::string_view bytes, std::uint64_t line)
+    {
+        for (std::size_t i = 0; i < bytes.size();) {
+            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t length = utf8_sequence_length(bytes.substr(i));
+            if (length == 0) {
+                other_bytes = true;
+                ++i;
+                continue;
+            }
+            if (first_line == 0) first_line = line;
+            i += length;
+        }
+    }
+};
+
+Finding finding_at(const std::string& path, std::uint64_t line, Severity severity, CheckName check,
+                   std::string message)
+{
+    Finding finding;
+    finding.path = path;
+    finding.position = line;
+    finding.place = PlaceKind::line;
+    finding.severity = severity;
+    finding.check = check;
+    finding.message = std::move(message);
+    return finding;
+}
+
+struct SourceChecker {
+    const std::string& path;
+    SourceCheck result;
+    std::size_t block_length = 0;
+    bool block_overflowed = false;
+    Utf8Evidence utf8;
+
+    void add(std::uint64_t line, Severity severity, CheckName check, std::string message)
+    {
+        result.findings.push_back(finding_at(path, line, severity, check, std::move(message)));
+    }
+
+    // A line that kaldrun takes, or refuses as malformed or too long.
+    void take(const SourceReader& reader, const SourceLine& line)
+    {
+        switch (line.kind) {
+        case LineKind::empty:
+        case LineKind::comment:
+            return;
+        case LineKind::malformed:
+            add(line.number, Severity::error, CheckName::malformed, malformed_text(line.text));
+            return;
+        case LineKind::too_long:
+            add_too_long(line);
+            return;
+        case LineKind::entry:
+            break;
+        }
+        if (!block_overflowed) {
+            if (record_fits_in_block(block_length, line.text.size())) {
+                block_length += message_record_size(line.text.size());
+            } else {
+                block_overflowed = true;  // kaldrun stops here: once is enough
+                add(line.number, Severity::error, CheckName::does_not_fit,
+                    does_not_fit_text(block_length, message_record_size(line.text.size())));
+            }
+        }
+        if (trailing_spaces_dropped(reader, line)) {
+            add(line.number, Severity::warning, CheckName::trailing_space, trailing_space_text());
+        }
+        result.messages.push_back({line.message_id, std::string(line.text), line.number});
+    }
+
+    void add_too_long(const SourceLine& line)
+    {
+        // A too-long line's text is its content; an entry's own text starts
+        // after the first colon.
+        std::uint16_t ignored_id = 0;
+        const char* text = line.text.size() <= max_content_length ? parse_entry(ignored_id, line.text) : nullptr;
+        const std::string message =
+            text == nullptr ? content_too_long_text()
+                            : text_too_long_text(static_cast<std::size_t>(line.text.data() + line.text.size() - text));
+        add(line.number, Severity::error, CheckName::too_long, message);
+    }
+
+    // Line 1 of a file that starts with a byte order mark. kaldrun refuses
+    // it, as malformed or too long; the translator learns why, and the rest
+    // of the line is checked as the line it will be once the mark is gone.
+    void take_first_line_with_bom(const SourceReader& reader, const SourceLine& line)
+    {
+        if (line.kind == LineKind::too_long) {
+            add_too_long(line);
+            add(line.number, Severity::error, CheckName::bom, bom_too_long_text());
+            return;
+        }
+        add(line.number, Severity::error, CheckName::bom, bom_malformed_text());
+        SourceLine without_mark = line;
+        const auto* content = reinterpret_cast<const unsigned char*>(line.text.data()) + byte_order_mark.size();
+        source_reading::classify(without_mark, content, line.text.size() - byte_order_mark.size(), false);
+        take(reader, without_mark);
+    }
+};
+
+bool starts_with_bom(const SourceLine& line)
+{
+    return line.number == 1 && (line.kind == LineKind::malformed || line.kind == LineKind::too_long)
+           && line.text.starts_with(byte_order_mark);
+}
+
+} // namespace
+
+SourceCheck check_source(ByteSource source, const std::string& path)
+{
+    const auto chunk = std::make_unique<unsigned char[]>(source_chunk_capacity + source_scan_padding);
+    SourceReader reader = start_source_reader(source, {chunk.get(), source_chunk_capacity + source_scan_padding});
+    SourceChecker checker{path, {}, 0, false, {}};
+    SourceLine line;
+    ReadStatus status;
+    while ((status = next_source_line(reader, line)) == ReadStatus::line) {
+        const bool bom = starts_with_bom(line);
+        checker.utf8.look_at(bom ? line.text.substr(byte_order_mark.size()) : line.text, line.number);
+        if (bom) checker.take_first_line_with_bom(reader, line);
+        else checker.take(reader, line);
+    }
+    if (checker.utf8.first_line != 0 && !checker.utf8.other_bytes) {
+        checker.add(checker.utf8.first_line, Severity::warning, CheckName::utf8, utf8_text());
+    }
+    std::stable_sort(checker.result.findings.begin(), checker.result.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    if (status == ReadStatus::read_error) {
+        checker.add(0, Severity::error, CheckName::unreadable, read_error_text(reader.lines_read));
+    }
+    return std::move(checker.result);
+}
+
+std::vector<CheckedMessage> checked_messages(const SourceCheck& source_check)
+{
+    std::vector<CheckedMessage> messages;
+    messages.reserve(source_check.messages.size());
+    for (const SourceMessage& message : source_check.messages) {
+        messages.push_back({message.id, message.text, message.line});
+    }
+    return messages;
+}

@@ -1,0 +1,67 @@
+#include "platform/directory_listing.h"
+
+#if defined(_WIN32) || defined(__MSDOS__)
+#include <io.h>
+#else
+#include <dirent.h>
+
+#include <cerrno>
+#endif
+
+#include <memory>
+
+namespace {
+
+bool is_dot_entry(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+#if defined(_WIN32) || defined(__MSDOS__)
+
+std::optional<std::vector<std::string>> list_directory(const char* directory)
+{
+    const std::string pattern = std::string(directory) + "\\*";
+    _finddata_t found;
+    const intptr_t search = _findfirst(pattern.c_str(), &found);
+    if (search == -1) return std::nullopt;
+    std::vector<std::string> names;
+    do {
+        if (!is_dot_entry(found.name)) names.emplace_back(found.name);
+    } while (_findnext(search, &found) == 0);
+    _findclose(search);
+    return names;
+}
+
+std::string native_source_path(const char* source_path) { return source_path; }
+
+#else
+
+std::optional<std::vector<std::string>> list_directory(const char* directory)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory), closedir);
+    if (!stream) return std::nullopt;
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;  // readdir's end and its failure differ only here
+        const dirent* entry = readdir(stream.get());
+        if (entry == nullptr) break;
+        if (!is_dot_entry(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    if (errno != 0) return std::nullopt;
+    return names;
+}
+
+// Every backslash becomes a slash, as where the source is opened.
+std::string native_source_path(const char* source_path)
+{
+    std::string path = source_path;
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+#endif

@@ -1,0 +1,15 @@
+// The names in a directory, and source paths as this platform opens them:
+// what kaldrun-check needs from the operating system beyond reading files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The names of the entries of directory (not "." and ".."), in no particular
+// order. Returns nothing when the directory cannot be opened or read.
+std::optional<std::vector<std::string>> list_directory(const char* directory);
+
+// A source path as built, "NLS\TANGLOR.XX", written as this platform opens it:
+// with slashes where the separator is a slash, unchanged on DOS and Windows.
+std::string native_source_path(const char* source_path);
