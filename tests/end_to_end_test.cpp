@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -803,6 +804,114 @@ TEST_P(EndToEnd, Run)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(all_cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// kaldrun-check agrees with kaldrun on every source of the cases above: it
+// finds an error in a source exactly when kaldrun fails on it, at the same
+// first line and for the same reason.
+
+namespace {
+
+// What kaldrun or kaldrun-check says is wrong with one source.
+struct SourceVerdict {
+    std::string reason;  // "", "malformed", "too long", "does not fit" or "unreadable"
+    std::uint64_t line = 0;
+
+    bool operator==(const SourceVerdict&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SourceVerdict& verdict)
+{
+    if (verdict.reason.empty()) return out << "no error";
+    return out << verdict.reason << " at line " << verdict.line;
+}
+
+// The codes that kaldrun compiled, in order, and its verdict on the source
+// where it stopped, if it stopped at a source.
+struct KaldrunRun {
+    std::vector<std::string> compiled;
+    std::string failed_code;
+    SourceVerdict failure;
+};
+
+KaldrunRun read_kaldrun_output(const std::string& output)
+{
+    KaldrunRun run;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("computed ")) run.compiled.push_back(line.substr(9, 2));
+        else if (line.starts_with("ERROR: FAILED TO OPEN") || line.starts_with("ERROR: FAILED TO READ")) {
+            run.failure = {"unreadable", 0};
+        } else if (line.starts_with("ERROR: line #")) {
+            run.failure.line = std::stoull(line.substr(13));
+            for (const char* reason : {"malformed", "too long", "does not fit"}) {
+                if (line.find(reason) != std::string::npos) run.failure.reason = reason;
+            }
+        } else if (line.starts_with("ERROR COMPUTING LANG '")) {
+            run.failed_code = line.substr(22, 2);
+        }
+    }
+    return run;
+}
+
+// kaldrun-check's first error about path that kaldrun would also stop at.
+SourceVerdict first_source_error(const std::string& output, const std::string& path)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(path + ":")) continue;
+        const std::string rest = line.substr(path.size() + 1);
+        std::uint64_t number = 0;
+        std::size_t at = 0;
+        while (at < rest.size() && std::isdigit(static_cast<unsigned char>(rest[at]))) {
+            number = number * 10 + static_cast<std::uint64_t>(rest[at++] - '0');
+        }
+        const std::string error_mark = at == 0 ? " error: " : ": error: ";
+        if (rest.compare(at, error_mark.size(), error_mark) != 0) continue;
+        const std::string message = rest.substr(at + error_mark.size());
+        // A byte order mark is what makes line 1 malformed.
+        if (message.starts_with("the file starts with a UTF-8 byte order mark")) return {"malformed", number};
+        for (const char* reason : {"malformed", "too long", "does not fit", "unreadable"}) {
+            if (message.starts_with(std::string(reason) + ":")) return {reason, number};
+        }
+    }
+    return {};
+}
+
+class CheckAgrees : public testing::TestWithParam<Case> {};
+
+TEST_P(CheckAgrees, WithKaldrun)
+{
+    if (target_from_environment().windows()) GTEST_SKIP() << "compares the Linux builds";
+    const Case& c = GetParam();
+    KaldrunRun kaldrun;
+    {
+        ScratchDirectory scratch;
+        for (const SetUpItem& item : c.set_up) set_up(scratch, item);
+        kaldrun = read_kaldrun_output(run_program(KALDRUN_BINARY, c.arguments, scratch.path()).standard_output);
+    }
+    std::vector<std::string> codes = kaldrun.compiled;
+    if (!kaldrun.failed_code.empty()) codes.push_back(kaldrun.failed_code);
+    if (codes.empty()) GTEST_SKIP() << "kaldrun looked at no source";
+
+    ScratchDirectory scratch;
+    for (const SetUpItem& item : c.set_up) set_up(scratch, item);
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, codes, scratch.path());
+    for (const std::string& code : kaldrun.compiled) {
+        EXPECT_EQ(first_source_error(check.standard_output, "NLS/TANGLOR." + code), SourceVerdict{})
+            << "kaldrun compiled " << code;
+    }
+    if (!kaldrun.failed_code.empty()) {
+        EXPECT_EQ(first_source_error(check.standard_output, "NLS/TANGLOR." + kaldrun.failed_code), kaldrun.failure)
+            << "kaldrun failed on " << kaldrun.failed_code;
+        EXPECT_EQ(check.exit_status, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckAgrees, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 } // namespace

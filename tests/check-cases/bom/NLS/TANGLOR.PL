@@ -1,0 +1,2 @@
+﻿bad
+1.0:Nie znaleziono pliku

@@ -1,0 +1,134 @@
+// Golden cases of kaldrun-check. Each folder of tests/check-cases is one
+// case: a project (its NLS folder, copied to a scratch directory, where the
+// tool runs), the command line (args: the words, separated by white space),
+// and what the run must give, byte for byte: expected.stdout and
+// expected.status, and expected.json, the standard output of the same run
+// with --json in front of the words. Adding a case is adding a folder; the
+// folders are listed when the tests are listed.
+//
+// With KALDRUN_BLESS=1 in the environment the cases rewrite their expected
+// files from what the tool gives, instead of comparing: after a deliberate
+// change, bless, then read the diff.
+
+#include "support/run_program.h"
+#include "support/scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path cases_directory = KALDRUN_CHECK_CASES_DIR;
+
+std::vector<std::string> case_names()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(cases_directory)) {
+        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> read_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+std::vector<std::string> words_of(const std::string& text)
+{
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+bool blessing()
+{
+    const char* bless = std::getenv("KALDRUN_BLESS");
+    return bless != nullptr && std::string(bless) == "1";
+}
+
+// Runs the tool with words in a fresh copy of the case's project.
+ProgramResult run_in_copy(const fs::path& case_directory, const std::vector<std::string>& words)
+{
+    ScratchDirectory scratch;
+    if (fs::exists(case_directory / "NLS")) {
+        fs::copy(case_directory / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
+    }
+    return run_program(KALDRUN_CHECK_BINARY, words, scratch.path());
+}
+
+bool python_available()
+{
+    static const bool available = [] {
+        ScratchDirectory scratch;
+        return run_program("/usr/bin/env", {"python3", "-c", ""}, scratch.path()).exit_status == 0;
+    }();
+    return available;
+}
+
+class CheckCase : public testing::TestWithParam<std::string> {};
+
+TEST_P(CheckCase, Run)
+{
+    const fs::path directory = cases_directory / GetParam();
+    const std::optional<std::string> args = read_bytes(directory / "args");
+    ASSERT_TRUE(args) << "the case has no args file";
+    const std::vector<std::string> words = words_of(*args);
+    std::vector<std::string> json_words{"--json"};
+    json_words.insert(json_words.end(), words.begin(), words.end());
+
+    const ProgramResult text_run = run_in_copy(directory, words);
+    const ProgramResult json_run = run_in_copy(directory, json_words);
+    const std::string status = std::to_string(text_run.exit_status) + "\n";
+
+    if (blessing()) {
+        write_bytes(directory / "expected.stdout", text_run.standard_output);
+        write_bytes(directory / "expected.json", json_run.standard_output);
+        write_bytes(directory / "expected.status", status);
+    } else {
+        EXPECT_EQ(read_bytes(directory / "expected.stdout"), text_run.standard_output) << "standard output";
+        EXPECT_EQ(read_bytes(directory / "expected.status"), status) << "exit status";
+        EXPECT_EQ(read_bytes(directory / "expected.json"), json_run.standard_output) << "standard output with --json";
+    }
+    EXPECT_EQ(json_run.exit_status, text_run.exit_status) << "--json changes no exit status";
+
+    // Every report of a run that was not a usage error is one JSON document.
+    if (text_run.exit_status != 2 && !json_run.standard_output.empty() && python_available()) {
+        const ProgramResult validation =
+            run_program("/usr/bin/env", {"python3", "-m", "json.tool", (directory / "expected.json").string()},
+                        directory);
+        EXPECT_EQ(validation.exit_status, 0) << "expected.json is not JSON: " << validation.standard_error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_names()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+} // namespace
