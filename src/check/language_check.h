@@ -98,6 +98,14 @@ struct LanguageCheck {
 LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path, PlaceKind place,
                              const Reference* reference, bool is_reference);
 
+// The same, with the name that the findings of missing identifiers give the
+// language (they are placed in the reference's file, so they must name it):
+// "FR" where several languages share one file. The form above names the
+// language by its path.
+LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path,
+                             std::string_view language_name, PlaceKind place, const Reference* reference,
+                             bool is_reference);
+
 // The percentage of the reference's identifiers that a language has, rounded
 // down to one decimal (so that a language with anything missing never shows
 // 100.0); nothing without a reference or when the reference has no message.

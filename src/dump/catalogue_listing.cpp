@@ -32,19 +32,6 @@ std::size_t count_messages(std::span<const unsigned char> block)
     return count;
 }
 
-void write_message_numbers(std::FILE* out, std::uint16_t message_id)
-{
-    std::fprintf(out, "%u.%u", unsigned{message_id} >> 8, unsigned{message_id} & 0xFFu);
-}
-
-void write_language_code(std::FILE* out, LanguageCode code)
-{
-    for (const unsigned char byte : code.bytes()) {
-        if (byte >= 0x21 && byte <= 0x7E) std::fputc(byte, out);
-        else std::fprintf(out, "\\x%02X", unsigned{byte});
-    }
-}
-
 void write_language_source(std::FILE* out, std::span<const unsigned char> block)
 {
     std::size_t offset = 0;

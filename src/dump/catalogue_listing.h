@@ -8,6 +8,7 @@
 #pragma once
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +23,6 @@ const char* plural(std::size_t count);
 
 // The number of message records of a checked block.
 std::size_t count_messages(std::span<const unsigned char> block);
-
-// Writes "major.minor" for message_id.
-void write_message_numbers(std::FILE* out, std::uint16_t message_id);
-
-// Writes a language code's two bytes; a byte outside the printable ASCII
-// range 0x21..0x7E is written as \xHH, so that the code stays on its line.
-void write_language_code(std::FILE* out, LanguageCode code);
 
 // Writes one message line per record of a checked block, in block order, and
 // nothing else.

@@ -1,0 +1,66 @@
+// The printf conversions of a message text, in the dialect of the DOS C
+// library that TANGLOR's messages are printed with:
+//
+//   %[flags][width][.precision][length]conversion
+//
+// flags any of "-+ #0"; width and precision digits or '*' (a '*' takes an
+// int argument of its own, before the conversion's); length one of h l L
+// (size) or F N (far and near pointer); conversion one of d i o u x X c s p n
+// e E f g G. "%%" writes a percent sign and takes no argument. There are no
+// positional arguments: "%1$s" starts no conversion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// What a conversion takes from the argument list.
+enum class ArgumentClass : std::uint8_t { signed_integer, unsigned_integer, character, string, pointer, floating, count };
+
+// The type of one argument: its class and the length modifier written with
+// it ('\0' for none). Two conversions take the same argument when these are
+// equal: "%x" and "%u" do, "%ld" and "%d" do not, "%5.2f" and "%g" do.
+struct ArgumentType {
+    ArgumentClass argument_class = ArgumentClass::signed_integer;
+    char length_modifier = '\0';
+    friend bool operator==(const ArgumentType&, const ArgumentType&) = default;
+};
+
+// One conversion of a text, "%%" excluded.
+struct Conversion {
+    std::size_t offset = 0;  // of its '%' in the text
+    std::size_t length = 0;  // bytes from the '%' to the conversion character, both included
+    char conversion = 'd';
+    char length_modifier = '\0';
+    bool star_width = false;
+    bool star_precision = false;
+};
+
+// A '%' that starts no conversion: the text from the '%' up to and including
+// the byte that broke it (or to the end of the text).
+struct BadPercent {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+struct FormatScan {
+    std::vector<Conversion> conversions;   // in text order
+    std::vector<BadPercent> bad_percents;  // in text order
+};
+
+// Finds every conversion and every '%' that starts none. After a '%' that
+// starts none, the scan goes on at the byte after that '%', as printf does
+// when it prints such a '%' as it is. Never fails; any bytes are accepted.
+FormatScan scan_format(std::string_view text);
+
+// The argument a conversion takes itself (a '*' width or precision adds an
+// int before it, see append_arguments).
+ArgumentType argument_of(const Conversion& conversion);
+
+// Appends the arguments that the conversions take, in order: for each, an int
+// for a '*' width, an int for a '*' precision, then its own.
+void append_arguments(const std::vector<Conversion>& conversions, std::vector<ArgumentType>& arguments);
+
+// Whether two texts' conversions take the same arguments in the same order.
+bool same_arguments(const std::vector<Conversion>& first, const std::vector<Conversion>& second);
