@@ -182,6 +182,15 @@ CheckReport check_languages(const CheckOptions& options, const std::optional<std
                 whole_file_error(language.path, CheckName::unreadable, cannot_open_text(other_case, language.path)));
         } else {
             SourceCheck source_check = check_source(file_byte_source(source), language.path);
+            if (source_check.read_error) {
+                // Part of a source is no language to compare.
+                language.check.findings = std::move(source_check.findings);
+                count_findings(language, options.strict);
+                report.errors += language.errors;
+                report.warnings += language.warnings;
+                report.languages.push_back(std::move(language));
+                continue;
+            }
             const std::vector<CheckedMessage> messages = checked_messages(source_check);
             if (is_reference) {
                 reference = make_reference(language.code, language.path, PlaceKind::line, messages);

@@ -125,6 +125,7 @@ std::string cannot_open_text(const std::string* name_in_other_case, std::string_
 
 std::string read_error_text(std::uint64_t lines_read)
 {
+    if (lines_read == 0) return "unreadable: the source opens but cannot be read (a directory?)";
     return formatted("unreadable: reading failed after line %llu; kaldrun cannot compile this source", lines_read);
 }
 

@@ -43,10 +43,12 @@ std::string percent_bar(std::size_t part, std::size_t whole)
 
 void write_text_report(std::FILE* out, const CheckReport& report)
 {
+    bool any_finding = false;
     for (const CheckedLanguage& language : report.languages) {
         for (const Finding& finding : language.check.findings) write_finding_line(out, finding);
+        any_finding = any_finding || !language.check.findings.empty();
     }
-    if (!report.languages.empty()) std::fputs("\n", out);
+    if (any_finding) std::fputs("\n", out);
     if (!report.reference_code) {
         std::fputs(no_reference_text(report.reference_path, report.reference_in_other_case).c_str(), out);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -79,9 +80,11 @@ struct SourceChecker {
     bool block_overflowed = false;
     Utf8Evidence utf8;
 
-    void add(std::uint64_t line, Severity severity, CheckName check, std::string message)
+    void add(std::uint64_t line, Severity severity, CheckName check, std::string message,
+             std::optional<std::uint16_t> id = std::nullopt)
     {
         result.findings.push_back(finding_at(path, line, severity, check, std::move(message)));
+        result.findings.back().id = id;
     }
 
     // A line that kaldrun takes, or refuses as malformed or too long.
@@ -106,11 +109,11 @@ struct SourceChecker {
             } else {
                 block_overflowed = true;  // kaldrun stops here: once is enough
                 add(line.number, Severity::error, CheckName::does_not_fit,
-                    does_not_fit_text(block_length, message_record_size(line.text.size())));
+                    does_not_fit_text(block_length, message_record_size(line.text.size())), line.message_id);
             }
         }
         if (trailing_spaces_dropped(reader, line)) {
-            add(line.number, Severity::warning, CheckName::trailing_space, trailing_space_text());
+            add(line.number, Severity::warning, CheckName::trailing_space, trailing_space_text(), line.message_id);
         }
         result.messages.push_back({line.message_id, std::string(line.text), line.number});
     }
@@ -119,12 +122,14 @@ struct SourceChecker {
     {
         // A too-long line's text is its content; an entry's own text starts
         // after the first colon.
-        std::uint16_t ignored_id = 0;
-        const char* text = line.text.size() <= max_content_length ? parse_entry(ignored_id, line.text) : nullptr;
-        const std::string message =
-            text == nullptr ? content_too_long_text()
-                            : text_too_long_text(static_cast<std::size_t>(line.text.data() + line.text.size() - text));
-        add(line.number, Severity::error, CheckName::too_long, message);
+        std::uint16_t id = 0;
+        const char* text = line.text.size() <= max_content_length ? parse_entry(id, line.text) : nullptr;
+        if (text == nullptr) {
+            add(line.number, Severity::error, CheckName::too_long, content_too_long_text());
+            return;
+        }
+        const auto text_length = static_cast<std::size_t>(line.text.data() + line.text.size() - text);
+        add(line.number, Severity::error, CheckName::too_long, text_too_long_text(text_length), id);
     }
 
     // Line 1 of a file that starts with a byte order mark. kaldrun refuses
@@ -172,6 +177,7 @@ SourceCheck check_source(ByteSource source, const std::string& path)
     std::stable_sort(checker.result.findings.begin(), checker.result.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.position < b.position; });
     if (status == ReadStatus::read_error) {
+        checker.result.read_error = true;
         checker.add(0, Severity::error, CheckName::unreadable, read_error_text(reader.lines_read));
     }
     return std::move(checker.result);

@@ -20,6 +20,7 @@ struct SourceMessage {
 struct SourceCheck {
     std::vector<SourceMessage> messages;  // in line order, as kaldrun would compile them
     std::vector<Finding> findings;        // in line order; a read error last, at position 0
+    bool read_error = false;
 };
 
 // Reads every line of source, naming it path in the findings. A read error
