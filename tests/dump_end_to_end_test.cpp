@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string usage = "usage: kaldrun-dump [--lang XX | --check] FILE\n";
+const std::string usage = "usage: kaldrun-dump [--lang XX | --check [--json] [--strict]] FILE\n";
 
 // The worked example: EN at 4 (block at 8, 29 bytes), FR at 37 (block at 41,
 // 18 bytes).
@@ -115,8 +115,12 @@ std::vector<DumpCase> dump_cases()
          "FR: 3 messages\n"
          "  lacks: 1.1 3.0\n"
          "  only here: 9.9\n"
+         "tanglor.lng:82: warning: 9.9: not in EN; remove it, or add it to EN first\n"
+         "tanglor.lng:26: warning: 1.1: missing from FR; add a translation of this message there\n"
+         "tanglor.lng:43: warning: 3.0: missing from FR; add a translation of this message there\n"
          "PL: 5 messages\n"
-         "  repeated: 1.1\n",
+         "  repeated: 1.1\n"
+         "tanglor.lng:120: warning: 1.1: given twice, first at offset 105; only the first is used, remove this one\n",
          "", 0},
         {"CheckProjectDefaultFile", project, {"en", "fr", "pl"}, {"--check", "DEFAULT.LNG"},
          "default catalogue file: valid, 1 language, compared with EN\n"

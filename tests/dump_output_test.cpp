@@ -1,5 +1,6 @@
 // What kaldrun-dump writes for a valid catalogue: message lines and the check
-// report, from hand-made catalogue bytes.
+// report (its lists, then its findings at byte offsets: records are 5 bytes
+// here, so offsets step by 5), from hand-made catalogue bytes.
 
 #include "dump/catalogue_check.h"
 #include "dump/catalogue_listing.h"
@@ -106,9 +107,16 @@ std::vector<ReportCase> report_cases()
          "FR: 4 messages\n"
          "  lacks: 1.2 3.0\n"
          "  only here: 0.7 2.1\n"
+         "t.lng:13: warning: 2.1: not in EN; remove it, or add it to EN first\n"
+         "t.lng:23: warning: 0.7: not in EN; remove it, or add it to EN first\n"
+         "t.lng:50: warning: 1.2: missing from FR; add a translation of this message there\n"
+         "t.lng:35: warning: 3.0: missing from FR; add a translation of this message there\n"
          "EN: 4 messages\n"
          "PL: 7 messages\n"
-         "  repeated: 1.0 1.1\n"},
+         "  repeated: 1.0 1.1\n"
+         "t.lng:72: warning: 1.0: given twice, first at offset 62; only the first is used, remove this one\n"
+         "t.lng:87: warning: 1.1: given twice, first at offset 67; only the first is used, remove this one\n"
+         "t.lng:92: warning: 1.0: given 3 times, first at offset 62; only the first is used, remove this one\n"},
         // Without EN the first language is the reference; identifiers are in
         // ascending order of their value (9.10 after 9.9, 10.0 after both).
         {"NoEn_FirstIsReference", CatalogueKind::catalogue_file,
@@ -118,18 +126,25 @@ std::vector<ReportCase> report_cases()
          "IT: 1 message\n"
          "  lacks: 9.9 10.0\n"
          "  only here: 9.10\n"
+         "t.lng:25: warning: 9.10: not in DE; remove it, or add it to DE first\n"
+         "t.lng:13: warning: 9.9: missing from IT; add a translation of this message there\n"
+         "t.lng:8: warning: 10.0: missing from IT; add a translation of this message there\n"
          "ES: 0 messages\n"
-         "  lacks: 9.9 10.0\n"},
+         "  lacks: 9.9 10.0\n"
+         "t.lng:13: warning: 9.9: missing from ES; add a translation of this message there\n"
+         "t.lng:8: warning: 10.0: missing from ES; add a translation of this message there\n"},
         // The first EN is the reference, and a later EN is compared with it.
         {"EnTwice", CatalogueKind::catalogue_file, signature + entry("EN", {0x0100}) + entry("EN", {0x0100, 0x0200}),
          "catalogue file: valid, 2 languages, compared with EN\n"
          "EN: 1 message\n"
          "EN: 2 messages\n"
-         "  only here: 2.0\n"},
+         "  only here: 2.0\n"
+         "t.lng:25: warning: 2.0: not in EN; remove it, or add it to EN first\n"},
         {"DefaultFile", CatalogueKind::default_catalogue_file, entry("EN", {0x0100, 0x0100}),
          "default catalogue file: valid, 1 language, compared with EN\n"
          "EN: 2 messages\n"
-         "  repeated: 1.0\n"},
+         "  repeated: 1.0\n"
+         "t.lng:9: warning: 1.0: given twice, first at offset 4; only the first is used, remove this one\n"},
     };
 }
 
@@ -140,7 +155,7 @@ TEST_P(CheckReport, Writes)
     const ReportCase& c = GetParam();
     const Bytes file = bytes_of(c.bytes);
     ASSERT_EQ(check_catalogue(file, c.kind).fault, CatalogueFault::none);
-    EXPECT_EQ(written([&](std::FILE* out) { write_check_report(out, file, c.kind); }), c.report);
+    EXPECT_EQ(written([&](std::FILE* out) { write_check_report(out, file, c.kind, "t.lng", CheckReportForm::text); }), c.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckReport, testing::ValuesIn(report_cases()),

@@ -200,13 +200,24 @@ MessageLookup find_message(std::span<const unsigned char> file, CatalogueKind ki
     lookup.read = language.read;
     if (!language.found) return lookup;
 
-    std::size_t offset = 0;
-    MessageRecord record;
-    while (next_message_record(language.entry.block, offset, record)) {
+    for (const MessageRecord& record : message_records(language.entry.block)) {
         if (record.message_id == message_id) {
             lookup.text = record.text;
             break;
         }
     }
     return lookup;
+}
+
+CatalogueEntries::iterator& CatalogueEntries::iterator::operator++()
+{
+    at_end_ = catalogue_at_end(cursor_) || next_catalogue_entry(cursor_, entry_).fault != CatalogueFault::none;
+    return *this;
+}
+
+CatalogueEntries::iterator CatalogueEntries::begin() const
+{
+    iterator first;
+    if (start_catalogue(file_, kind_, first.cursor_).fault != CatalogueFault::none) return first;
+    return ++first;
 }

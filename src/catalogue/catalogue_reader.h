@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 enum class CatalogueFault {
@@ -93,6 +94,87 @@ ReadResult check_language_block(std::span<const unsigned char> block, std::size_
 // Reads the message record at offset of a checked block and moves offset past
 // it. Returns false, and leaves offset alone, at the end record.
 bool next_message_record(std::span<const unsigned char> block, std::size_t& offset, MessageRecord& record);
+
+// The entries of a file that check_catalogue found sound, in file order:
+//
+//   for (const LanguageEntry& entry : catalogue_entries(file, kind)) ...
+//
+// Each step reads the next entry with next_catalogue_entry; on a file that
+// was not checked, the entries end before the first fault, which is not
+// reported: callers that must know of faults use the cursor functions.
+class CatalogueEntries {
+public:
+    class iterator {
+    public:
+        using value_type = LanguageEntry;
+        using difference_type = std::ptrdiff_t;
+        const LanguageEntry& operator*() const { return entry_; }
+        const LanguageEntry* operator->() const { return &entry_; }
+        iterator& operator++();
+        void operator++(int) { ++*this; }
+        bool operator==(std::default_sentinel_t) const { return at_end_; }
+
+    private:
+        friend class CatalogueEntries;
+        CatalogueCursor cursor_;
+        LanguageEntry entry_;
+        bool at_end_ = true;
+    };
+
+    CatalogueEntries(std::span<const unsigned char> file, CatalogueKind kind) : file_(file), kind_(kind) {}
+    iterator begin() const;
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    std::span<const unsigned char> file_;
+    CatalogueKind kind_;
+};
+inline CatalogueEntries catalogue_entries(std::span<const unsigned char> checked_file, CatalogueKind kind)
+{
+    return {checked_file, kind};
+}
+
+// The message records of a checked block, in block order, the end record
+// excluded:
+//
+//   for (const MessageRecord& record : message_records(entry.block)) ...
+class MessageRecords {
+public:
+    class iterator {
+    public:
+        using value_type = MessageRecord;
+        using difference_type = std::ptrdiff_t;
+        const MessageRecord& operator*() const { return record_; }
+        const MessageRecord* operator->() const { return &record_; }
+        iterator& operator++()
+        {
+            at_end_ = !next_message_record(block_, next_, record_);
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        bool operator==(std::default_sentinel_t) const { return at_end_; }
+
+    private:
+        friend class MessageRecords;
+        std::span<const unsigned char> block_;
+        std::size_t next_ = 0;
+        MessageRecord record_;
+        bool at_end_ = true;
+    };
+
+    explicit MessageRecords(std::span<const unsigned char> block) : block_(block) {}
+    iterator begin() const
+    {
+        iterator first;
+        first.block_ = block_;
+        return ++first;
+    }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    std::span<const unsigned char> block_;
+};
+inline MessageRecords message_records(std::span<const unsigned char> checked_block) { return MessageRecords(checked_block); }
 
 // Finds the first entry whose code is language_code, as stored. Every
 // entry up to and including that one is checked; found is false when the

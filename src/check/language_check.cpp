@@ -191,11 +191,13 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
             }
         }
         for (; u < unique_ids.size() && !is_reference; ++u) check.only_here.push_back(unique_ids[u]);
+        // The reference's file is named when it is another file.
+        const std::string reference_file = reference->path == path ? "" : " (" + reference->path + ")";
         for (std::size_t i = 0, o = 0; i < unique_ids.size() && o < check.only_here.size(); ++i) {
             if (unique_ids[i] != check.only_here[o]) continue;
             maker.add(first_positions[i], Severity::warning, CheckName::only_here, unique_ids[i],
-                      id_text(unique_ids[i]) + ": not in " + reference->code + " (" + reference->path
-                          + "); remove it, or add it to " + reference->code + " first");
+                      id_text(unique_ids[i]) + ": not in " + reference->code + reference_file
+                          + "; remove it, or add it to " + reference->code + " first");
             ++o;
         }
     }

@@ -1,68 +1,46 @@
 #include "dump/catalogue_check.h"
 
-#include "catalogue/catalogue_format.h"
-#include "dump/catalogue_listing.h"
+#include "catalogue/catalogue_text.h"
+#include "check/finding_text.h"
+#include "check/json_writer.h"
+#include "check/language_check.h"
+#include "dump/report_words.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
-using MessageIds = std::vector<std::uint16_t>;
-
-struct LanguageContents {
-    LanguageEntry entry;
-    MessageIds sorted_ids;  // every record's identifier, repeats included
-};
-
-std::vector<LanguageContents> read_languages(std::span<const unsigned char> file, CatalogueKind kind)
+// The reference: the first EN entry, or the first entry when there is no EN;
+// nothing for a file without entries.
+std::optional<LanguageEntry> find_reference_entry(const CatalogueEntries& entries)
 {
-    std::vector<LanguageContents> languages;
-    CatalogueCursor cursor;
-    start_catalogue(file, kind, cursor);
-    LanguageContents language;
-    while (!catalogue_at_end(cursor)
-           && next_catalogue_entry(cursor, language.entry).fault == CatalogueFault::none) {
-        language.sorted_ids.clear();
-        std::size_t offset = 0;
-        MessageRecord record;
-        while (next_message_record(language.entry.block, offset, record)) {
-            language.sorted_ids.push_back(record.message_id);
-        }
-        std::sort(language.sorted_ids.begin(), language.sorted_ids.end());
-        languages.push_back(language);
+    std::optional<LanguageEntry> first;
+    for (const LanguageEntry& entry : entries) {
+        if (entry.code.is_default()) return entry;
+        if (!first) first = entry;
     }
-    return languages;
+    return first;
 }
 
-MessageIds unique_ids(const MessageIds& sorted_ids)
+// Fills messages with the entry's records, placed at their offsets in the
+// file. The vector is reused from language to language.
+void read_messages(std::span<const unsigned char> file, const LanguageEntry& entry,
+                   std::vector<CheckedMessage>& messages)
 {
-    MessageIds unique;
-    std::unique_copy(sorted_ids.begin(), sorted_ids.end(), std::back_inserter(unique));
-    return unique;
-}
-
-MessageIds repeated_ids(const MessageIds& sorted_ids)
-{
-    MessageIds repeated;
-    for (std::size_t i = 1; i < sorted_ids.size(); ++i) {
-        if (sorted_ids[i] == sorted_ids[i - 1] && (repeated.empty() || repeated.back() != sorted_ids[i])) {
-            repeated.push_back(sorted_ids[i]);
-        }
+    messages.clear();
+    const auto block_offset = static_cast<std::size_t>(entry.block.data() - file.data());
+    for (const MessageRecord& record : message_records(entry.block)) {
+        messages.push_back({record.message_id,
+                            std::string_view(reinterpret_cast<const char*>(record.text.data()), record.text.size()),
+                            std::uint64_t{block_offset + record.offset}});
     }
-    return repeated;
 }
 
-MessageIds ids_in_first_only(const MessageIds& first, const MessageIds& second)
-{
-    MessageIds difference;
-    std::set_difference(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(difference));
-    return difference;
-}
-
-void write_id_list(std::FILE* out, const char* label, const MessageIds& ids)
+void write_id_list(std::FILE* out, const char* label, const std::vector<std::uint16_t>& ids)
 {
     if (ids.empty()) return;
     std::fprintf(out, "  %s:", label);
@@ -73,33 +51,72 @@ void write_id_list(std::FILE* out, const char* label, const MessageIds& ids)
     std::fputc('\n', out);
 }
 
+void write_text_language(std::FILE* out, LanguageCode code, const LanguageCheck& check)
+{
+    write_language_code(out, code);
+    std::fprintf(out, ": %lu message%s\n", static_cast<unsigned long>(check.messages), plural(check.messages));
+    write_id_list(out, "repeated", check.repeated);
+    write_id_list(out, "lacks", check.missing);
+    write_id_list(out, "only here", check.only_here);
+    for (const Finding& finding : check.findings) write_finding_line(out, finding);
+}
+
+std::string_view code_bytes(const LanguageCode& code) { return {code.c_str(), 2}; }
+
 } // namespace
 
-void write_check_report(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind)
+CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind,
+                               std::string_view path, CheckReportForm form)
 {
-    const std::vector<LanguageContents> languages = read_languages(file, kind);
-    std::fprintf(out, "%s: valid, %lu language%s", kind_name(kind), static_cast<unsigned long>(languages.size()),
-                 plural(languages.size()));
-    if (languages.empty()) {
+    const CatalogueEntries entries = catalogue_entries(file, kind);
+    const std::optional<LanguageEntry> reference_entry = find_reference_entry(entries);
+
+    std::vector<CheckedMessage> messages;
+    Reference reference;
+    if (reference_entry) {
+        read_messages(file, *reference_entry, messages);
+        reference = make_reference(code_bytes(reference_entry->code), path, PlaceKind::offset, messages);
+    }
+
+    if (form == CheckReportForm::text) {
+        const auto language_count = static_cast<std::size_t>(std::ranges::distance(entries.begin(), entries.end()));
+        std::fprintf(out, "%s: valid, %lu language%s", kind_name(kind), static_cast<unsigned long>(language_count),
+                     plural(language_count));
+        if (reference_entry) {
+            std::fputs(", compared with ", out);
+            write_language_code(out, reference_entry->code);
+        }
         std::fputc('\n', out);
-        return;
+    } else {
+        std::fputs("{\"reference\": ", out);
+        if (reference_entry) write_json_string(out, code_bytes(reference_entry->code));
+        else std::fputs("null", out);
+        std::fputs(", \"languages\": [", out);
     }
 
-    const auto default_language = std::find_if(languages.begin(), languages.end(),
-                                               [](const LanguageContents& l) { return l.entry.code.is_default(); });
-    const LanguageContents& reference = default_language != languages.end() ? *default_language : languages.front();
-    const MessageIds reference_ids = unique_ids(reference.sorted_ids);
-    std::fputs(", compared with ", out);
-    write_language_code(out, reference.entry.code);
-    std::fputc('\n', out);
-
-    for (const LanguageContents& language : languages) {
-        const MessageIds ids = unique_ids(language.sorted_ids);
-        write_language_code(out, language.entry.code);
-        std::fprintf(out, ": %lu message%s\n", static_cast<unsigned long>(language.sorted_ids.size()),
-                     plural(language.sorted_ids.size()));
-        write_id_list(out, "repeated", repeated_ids(language.sorted_ids));
-        write_id_list(out, "lacks", ids_in_first_only(reference_ids, ids));
-        write_id_list(out, "only here", ids_in_first_only(ids, reference_ids));
+    CheckTotals totals;
+    bool first_language = true;
+    for (const LanguageEntry& entry : entries) {
+        read_messages(file, entry, messages);
+        const bool is_reference = entry.offset == reference_entry->offset;
+        const LanguageCheck check =
+            check_language(messages, path, code_bytes(entry.code), PlaceKind::offset, &reference, is_reference);
+        for (const Finding& finding : check.findings) {
+            if (finding.severity == Severity::error) ++totals.errors;
+            else ++totals.warnings;
+        }
+        if (form == CheckReportForm::text) {
+            write_text_language(out, entry.code, check);
+        } else {
+            std::fputs(first_language ? "\n  " : ",\n  ", out);
+            write_json_language(out, code_bytes(entry.code), path, check);
+        }
+        first_language = false;
     }
+
+    if (form == CheckReportForm::json) {
+        std::fprintf(out, "%s], \"errors\": %lu, \"warnings\": %lu}\n", first_language ? "" : "\n",
+                     static_cast<unsigned long>(totals.errors), static_cast<unsigned long>(totals.warnings));
+    }
+    return totals;
 }

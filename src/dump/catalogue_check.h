@@ -1,22 +1,44 @@
 // The report of kaldrun-dump --check: what each language of a valid
-// catalogue holds, compared with a reference language.
+// catalogue holds, compared with a reference language, and the findings of
+// the language check (conversions, %n, a '%' that starts no conversion,
+// repeated, missing and only-here identifiers), placed at byte offsets.
 #pragma once
 
 #include "catalogue/catalogue_reader.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
-// Writes the report of a checked file of the given kind:
+enum class CheckReportForm { text, json };
+
+struct CheckTotals {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+};
+
+// Writes the report of a checked file of the given kind, whose path the
+// findings name. The text form:
 //
 //   <kind>: valid, N languages, compared with XX
 //   XX: N messages
 //     repeated: <identifiers found more than once in this language>
 //     lacks: <identifiers of the reference that this language lacks>
 //     only here: <identifiers that the reference lacks>
+//   <path>:<offset>: <severity>: <message>     (one line per finding)
 //
 // one block per entry, in file order; a list line appears only when it is not
 // empty. The reference is the first EN entry, or the first entry when there
 // is no EN. Identifiers are written as major.minor, in ascending order, each
-// once.
-void write_check_report(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind);
+// once. A finding's offset is that of its message record in the file; a
+// missing identifier's is that of the reference's record.
+//
+// The JSON form is one document:
+//   {"reference": "EN" or null, "languages": [LANGUAGE...], "errors": N, "warnings": N}
+//
+// The languages are read, checked and written one at a time: the memory
+// taken beyond the file is that of the reference and of one language.
+// Returns the number of error and warning findings.
+CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind,
+                               std::string_view path, CheckReportForm form);

@@ -1,42 +1,18 @@
 #include "dump/catalogue_listing.h"
 
-namespace {
+#include "dump/report_words.h"
 
-std::size_t count_entries(std::span<const unsigned char> file, CatalogueKind kind)
-{
-    std::size_t count = 0;
-    CatalogueCursor cursor;
-    start_catalogue(file, kind, cursor);
-    LanguageEntry entry;
-    while (!catalogue_at_end(cursor) && next_catalogue_entry(cursor, entry).fault == CatalogueFault::none) {
-        ++count;
-    }
-    return count;
-}
-
-} // namespace
-
-const char* kind_name(CatalogueKind kind)
-{
-    return kind == CatalogueKind::catalogue_file ? "catalogue file" : "default catalogue file";
-}
-
-const char* plural(std::size_t count) { return count == 1 ? "" : "s"; }
+#include <iterator>
 
 std::size_t count_messages(std::span<const unsigned char> block)
 {
-    std::size_t count = 0;
-    std::size_t offset = 0;
-    MessageRecord record;
-    while (next_message_record(block, offset, record)) ++count;
-    return count;
+    const MessageRecords records = message_records(block);
+    return static_cast<std::size_t>(std::ranges::distance(records.begin(), records.end()));
 }
 
 void write_language_source(std::FILE* out, std::span<const unsigned char> block)
 {
-    std::size_t offset = 0;
-    MessageRecord record;
-    while (next_message_record(block, offset, record)) {
+    for (const MessageRecord& record : message_records(block)) {
         write_message_numbers(out, record.message_id);
         std::fputc(':', out);
         std::fwrite(record.text.data(), 1, record.text.size(), out);
@@ -46,14 +22,12 @@ void write_language_source(std::FILE* out, std::span<const unsigned char> block)
 
 void write_listing(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind)
 {
-    const std::size_t language_count = count_entries(file, kind);
+    const CatalogueEntries entries = catalogue_entries(file, kind);
+    const auto language_count = static_cast<std::size_t>(std::ranges::distance(entries.begin(), entries.end()));
     std::fprintf(out, "# %s, %lu language%s\n", kind_name(kind), static_cast<unsigned long>(language_count),
                  plural(language_count));
 
-    CatalogueCursor cursor;
-    start_catalogue(file, kind, cursor);
-    LanguageEntry entry;
-    while (!catalogue_at_end(cursor) && next_catalogue_entry(cursor, entry).fault == CatalogueFault::none) {
+    for (const LanguageEntry& entry : entries) {
         const std::size_t message_count = count_messages(entry.block);
         std::fputs("\n# ", out);
         write_language_code(out, entry.code);

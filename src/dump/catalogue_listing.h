@@ -15,12 +15,6 @@
 #include <cstdio>
 #include <span>
 
-// "catalogue file" or "default catalogue file".
-const char* kind_name(CatalogueKind kind);
-
-// "" for a count of 1, "s" for any other.
-const char* plural(std::size_t count);
-
 // The number of message records of a checked block.
 std::size_t count_messages(std::span<const unsigned char> block);
 

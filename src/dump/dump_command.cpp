@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "dump/catalogue_check.h"
 #include "dump/catalogue_listing.h"
+#include "dump/report_words.h"
 #include "dump/whole_file.h"
 
 #include <cstring>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr char usage_line[] = "usage: kaldrun-dump [--lang XX | --check] FILE\n";
+constexpr char usage_line[] = "usage: kaldrun-dump [--lang XX | --check [--json] [--strict]] FILE\n";
 
 constexpr char help_text[] =
     "\n"
@@ -26,11 +27,19 @@ constexpr char help_text[] =
     "               language source (LF line ends, text bytes unchanged)\n"
     "  --check      count each language's messages, and name the identifiers that\n"
     "               repeat in it, that it lacks and that only it has, compared with\n"
-    "               EN (or the first language when there is no EN)\n"
+    "               EN (or the first language when there is no EN); then list the\n"
+    "               findings, one line each, as FILE:OFFSET: error|warning: ...,\n"
+    "               where OFFSET is the message record's byte offset in FILE.\n"
+    "               Errors: printf conversions that differ from EN's in number,\n"
+    "               order or type; %n; a '%' that starts no conversion (a warning\n"
+    "               in EN). Warnings: repeated, missing and only-here identifiers\n"
+    "  --json       with --check: the report as one JSON document\n"
+    "  --strict     with --check: warnings count as errors for the exit status\n"
     "  --help       show this help\n"
     "\n"
-    "Exit status: 0 valid file, 1 damaged or unreadable file or no such language,\n"
-    "2 usage error. Errors go to standard error.\n";
+    "Exit status: 0 valid file (and, with --check, no error found), 1 damaged or\n"
+    "unreadable file, no such language, or an error found by --check (or a\n"
+    "warning, with --strict), 2 usage error. Errors go to standard error.\n";
 
 enum class DumpMode { listing, language_source, check };
 
@@ -38,6 +47,8 @@ struct DumpOptions {
     DumpMode mode = DumpMode::listing;
     LanguageCode language_code = LanguageCode::from_stored(0, 0);  // for language_source
     const char* path = nullptr;
+    bool json = false;    // for check
+    bool strict = false;  // for check
 };
 
 enum class ParseOutcome { run, help, usage_error };
@@ -75,6 +86,15 @@ ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& op
             usage_error(err, "option after the file: ", word);
             return ParseOutcome::usage_error;
         }
+        if (std::strcmp(word, "--json") == 0 || std::strcmp(word, "--strict") == 0) {
+            bool& flag = word[2] == 'j' ? options.json : options.strict;
+            if (flag) {
+                usage_error(err, "option given twice: ", word);
+                return ParseOutcome::usage_error;
+            }
+            flag = true;
+            continue;
+        }
         const bool is_lang = std::strcmp(word, "--lang") == 0;
         if (!is_lang && std::strcmp(word, "--check") != 0) {
             usage_error(err, "unknown option ", word);
@@ -101,6 +121,10 @@ ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& op
         }
         options.mode = DumpMode::language_source;
         options.language_code = *code;
+    }
+    if ((options.json || options.strict) && options.mode != DumpMode::check) {
+        usage_error(err, options.json ? "--json" : "--strict", " goes with --check only");
+        return ParseOutcome::usage_error;
     }
     if (options.path == nullptr) {
         usage_error(err, "no file given", "");
@@ -187,9 +211,12 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
     case DumpMode::language_source:
         if (!write_language(out, bytes, kind, options, err)) exit_status = 1;
         break;
-    case DumpMode::check:
-        write_check_report(out, bytes, kind);
+    case DumpMode::check: {
+        const CheckTotals totals = write_check_report(out, bytes, kind, options.path,
+                                                      options.json ? CheckReportForm::json : CheckReportForm::text);
+        if (totals.errors != 0 || (options.strict && totals.warnings != 0)) exit_status = 1;
         break;
+    }
     }
     return finish_output(out, err, exit_status);
 }

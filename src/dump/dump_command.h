@@ -16,5 +16,6 @@ inline constexpr std::size_t dump_file_size_limit = 64 * 1024 * 1024;
 // name, is never examined), writing results to out and every error to err.
 // Returns the exit status: 0 for a valid file, 1 for a file that cannot be
 // read or is damaged (with the reason and the offset), a language that the
-// file lacks or a failed write of the results, 2 for a usage error.
+// file lacks, a failed write of the results, or --check's findings holding an
+// error (or, with --strict, a warning), 2 for a usage error.
 int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* err);

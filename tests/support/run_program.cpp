@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ std::string contents_of(std::FILE* file)
 // holding them (wine's server and services do) cannot keep the test waiting.
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory,
-                          const std::filesystem::path& standard_output_file)
+                          const std::filesystem::path& standard_output_file, std::uint64_t address_space_limit)
 {
     const bool output_to_file = !standard_output_file.empty();
     const TemporaryFile output_capture(output_to_file ? nullptr : std::tmpfile());
@@ -64,6 +65,10 @@ ProgramResult run_program(const std::filesystem::path& program, const std::vecto
         if (no_input < 0 || output < 0 || dup2(no_input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0
             || dup2(captured_error, STDERR_FILENO) < 0 || chdir(working_directory.c_str()) != 0) {
             _exit(127);
+        }
+        if (address_space_limit != 0) {
+            const rlimit limit{static_cast<rlim_t>(address_space_limit), static_cast<rlim_t>(address_space_limit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         }
         execv(argv[0], argv.data());
         _exit(127);

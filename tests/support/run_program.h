@@ -1,6 +1,7 @@
 // Runs a program to completion and collects what it printed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +17,14 @@ struct ProgramResult {
 // standard_output_file is given, standard output goes to that file (opened
 // for writing, not created) instead of being collected.
 //
+// When address_space_limit is not 0, the program runs with RLIMIT_AS set to
+// that many bytes: an allocation beyond it fails inside the program.
+//
 // When the environment variable KALDRUN_TEST_LAUNCHER holds a command (an
 // absolute path and its options, separated by spaces), the program runs under
 // it: the memory checker's test runs the end-to-end cases this way, and the
 // Windows test runs kaldrun.exe under wine's loader.
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory,
-                          const std::filesystem::path& standard_output_file = {});
+                          const std::filesystem::path& standard_output_file = {},
+                          std::uint64_t address_space_limit = 0);
