@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,83 @@ TEST_P(CheckCase, Run)
                         directory);
         EXPECT_EQ(validation.exit_status, 0) << "expected.json is not JSON: " << validation.standard_error;
     }
+}
+
+// What a JSON report of kaldrun-check or kaldrun-dump --check says of one
+// language that both tools can say: the counts, the lists of identifiers and
+// the comparison's findings without their positions, which differ (lines in a
+// source, offsets in a catalogue).
+struct ComparedLanguage {
+    std::string code;
+    std::string counts_and_lists;
+    std::vector<std::string> findings;  // "severity check id", sorted
+
+    bool operator==(const ComparedLanguage&) const = default;
+};
+
+void PrintTo(const ComparedLanguage& language, std::ostream* out)
+{
+    *out << language.code << " " << language.counts_and_lists << " {";
+    for (const std::string& finding : language.findings) *out << " [" << finding << "]";
+    *out << " }";
+}
+
+// Reads the languages of a report as the check module writes it: a line for
+// each language, a line for each of its findings. Findings of the source's
+// lines, which only kaldrun-check can make, are left out.
+std::vector<ComparedLanguage> compared_languages(const std::string& report)
+{
+    static const std::regex language_line(
+        R"re(^  \{"code": ("[^"]*"), "path": "[^"]*", ("messages": .*"only_here": \[[^\]]*\]), "findings": .*)re");
+    static const std::regex finding_line(R"re(^    \{"path": .*"severity": "([a-z]+)", "check": "([a-z-]+)", "id": ([^,]+),.*)re");
+    const std::vector<std::string> compared_checks = {"conversions", "percent-n", "bad-percent",
+                                                      "repeated",    "missing",   "only-here"};
+    std::vector<ComparedLanguage> languages;
+    std::istringstream lines(report);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, match, language_line)) {
+            languages.push_back({match[1], match[2], {}});
+        } else if (std::regex_match(line, match, finding_line) && !languages.empty()) {
+            if (std::find(compared_checks.begin(), compared_checks.end(), match[2].str()) == compared_checks.end()) {
+                continue;
+            }
+            languages.back().findings.push_back(match[1].str() + " " + match[2].str() + " " + match[3].str());
+        }
+    }
+    for (ComparedLanguage& language : languages) std::sort(language.findings.begin(), language.findings.end());
+    return languages;
+}
+
+// kaldrun-dump --check, on the catalogue that kaldrun compiles from the
+// case's sources, reports what kaldrun-check reports of them.
+TEST_P(CheckCase, DumpCheckAgrees)
+{
+    const fs::path directory = cases_directory / GetParam();
+    ScratchDirectory scratch;
+    if (fs::exists(directory / "NLS")) {
+        fs::copy(directory / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
+    }
+    const std::optional<std::string> args = read_bytes(directory / "args");
+    ASSERT_TRUE(args);
+    std::vector<std::string> words{"--json"};
+    for (const std::string& word : words_of(*args)) {
+        if (word != "--strict") words.push_back(word);
+    }
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, words, scratch.path());
+    if (check.exit_status == 2) GTEST_SKIP() << "a usage error";
+    const std::vector<ComparedLanguage> from_sources = compared_languages(check.standard_output);
+    if (!check.standard_output.starts_with(R"({"reference": "EN")")) GTEST_SKIP() << "nothing compared with EN";
+
+    std::vector<std::string> codes;
+    for (const ComparedLanguage& language : from_sources) codes.push_back(language.code.substr(1, 2));
+    const ProgramResult compile = run_program(KALDRUN_BINARY, codes, scratch.path());
+    if (compile.exit_status != 0) GTEST_SKIP() << "kaldrun cannot compile the sources: " << compile.standard_output;
+
+    const ProgramResult dump =
+        run_program(KALDRUN_DUMP_BINARY, {"--check", "--json", "tanglor.lng"}, scratch.path());
+    ASSERT_FALSE(from_sources.empty());
+    EXPECT_EQ(compared_languages(dump.standard_output), from_sources) << dump.standard_output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_names()),

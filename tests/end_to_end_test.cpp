@@ -558,6 +558,15 @@ std::vector<Case> source_cases()
          1,
          holds(signature),
          absent()},
+        // A source saved as UTF-8 with a byte order mark: the mark's three
+        // bytes stand before the first digit.
+        {"ByteOrderMark_LineOneMalformed",
+         {file("NLS/TANGLOR.FR", "\xEF\xBB\xBF" "1.0:Introuvable\r\n")},
+         {"fr"},
+         "ERROR: line #1 of NLS\\TANGLOR.FR is malformed\r\n" + fr_failed,
+         1,
+         holds(signature),
+         absent()},
         {"NoMinorDigits_Malformed",
          {file("NLS/TANGLOR.FR", "7.0:text\r\n7.:text\r\n")},
          {"fr"},
