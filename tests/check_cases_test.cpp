@@ -200,6 +200,17 @@ TEST_P(CheckCase, DumpCheckAgrees)
     EXPECT_EQ(compared_languages(dump.standard_output), from_sources) << dump.standard_output;
 }
 
+// The example project that the README walks through has nothing to mend.
+TEST(CheckExample, IsClean)
+{
+    ScratchDirectory scratch;
+    fs::copy(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {"--strict"}, scratch.path());
+    EXPECT_EQ(check.exit_status, 0) << check.standard_output;
+    EXPECT_NE(check.standard_output.find("0 errors, 0 warnings in 3 languages"), std::string::npos)
+        << check.standard_output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_names()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;

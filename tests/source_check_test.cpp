@@ -1,0 +1,98 @@
+// kaldrun-check's reading of one source: the cases that its golden projects
+// cannot show well (the edges of the reader's chunk, the character-set
+// guess). The rest is in tests/check-cases.
+
+#include "check_tool/source_check.h"
+
+#include "support/source_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// "check line" for each finding, in order.
+std::vector<std::string> findings_of(const std::string& source)
+{
+    MemoryByteSource memory{source};
+    const SourceCheck checked = check_source(memory.byte_source(), "NLS/TANGLOR.XX");
+    std::vector<std::string> found;
+    for (const Finding& finding : checked.findings) {
+        found.push_back(std::string(check_name_text(finding.check)) + " " + std::to_string(finding.position));
+    }
+    return found;
+}
+
+using Found = std::vector<std::string>;
+
+// The spaces that kaldrun drops are those the reader trims; a byte left in
+// the chunk from an earlier read, just past the last line, is not one.
+TEST(SourceCheck, TrailingSpacesAreThoseKaldrunDrops)
+{
+    // Line 1 fills the chunk exactly, spaces to its end; line 2 is then read
+    // to the chunk's start, where the spaces of line 1 still lie behind it.
+    const std::string chunk_of_spaces = "#" + std::string(source_chunk_capacity - 2, ' ') + "\n";
+    EXPECT_EQ(findings_of(chunk_of_spaces + "1.0:abc"), Found{});
+    EXPECT_EQ(findings_of(chunk_of_spaces + "1.0:abc "), Found{"trailing-space 2"});
+    EXPECT_EQ(findings_of("1.0:a  \r\n1.1:b\t\r\n1.2:c \rd\n1.3:e"), (Found{"trailing-space 1", "trailing-space 3"}));
+    // A long line's spaces past its kept bytes.
+    EXPECT_EQ(findings_of("1.0:" + std::string(200, 'x') + std::string(20000, ' ') + "\n"),
+              Found{"trailing-space 1"});
+}
+
+TEST(SourceCheck, Utf8IsGuessedFromTheWholeFile)
+{
+    const std::string e_acute_utf8 = "\xC3\xA9";
+    const std::string e_acute_cp850 = "\x82";
+    EXPECT_EQ(findings_of("1.0:a\n1.1:caf" + e_acute_utf8 + "\n"), Found{"utf8 2"});
+    // A byte that UTF-8 cannot explain: some other code page.
+    EXPECT_EQ(findings_of("1.0:caf" + e_acute_utf8 + "\n1.1:caf" + e_acute_cp850 + "\n"), Found{});
+    EXPECT_EQ(findings_of("1.0:caf" + e_acute_cp850 + "\n"), Found{});
+    // Overlong forms and surrogates are not UTF-8.
+    EXPECT_EQ(findings_of("1.0:\xC0\xAF\n1.1:\xED\xA0\x80\n"), Found{});
+    EXPECT_EQ(findings_of("1.0:\xF0\x9F\x98\x80\n"), Found{"utf8 1"});
+}
+
+TEST(SourceCheck, ByteOrderMark)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    // What follows the mark is read as the line it will be without it.
+    const std::string source = mark + "1.0:a\n";
+    MemoryByteSource memory{source};
+    const SourceCheck checked = check_source(memory.byte_source(), "NLS/TANGLOR.XX");
+    ASSERT_EQ(checked.messages.size(), 1u);
+    EXPECT_EQ(checked.messages[0].text, "a");
+    EXPECT_EQ(findings_of(mark + "1.0:a\n"), Found{"bom 1"});
+    EXPECT_EQ(findings_of(mark + "# comment\n"), Found{"bom 1"});
+    EXPECT_EQ(findings_of(mark + "bad\n"), (Found{"bom 1", "malformed 1"}));
+    // kaldrun's reason for a long line is its length.
+    EXPECT_EQ(findings_of(mark + "1.0:" + std::string(600, 'x') + "\n"), (Found{"too-long 1", "bom 1"}));
+    // Only at the start of the file.
+    EXPECT_EQ(findings_of("1.0:a\n" + mark + "1.1:b\n"), (Found{"malformed 2", "utf8 2"}));
+}
+
+TEST(SourceCheck, BlockOverflowIsReportedOnceAndBadLinesTakeNoRoom)
+{
+    std::string source;
+    for (int i = 0; i < 253; ++i) source += "1.1:" + std::string(254, 'a') + "\n";
+    source += "bad\n";  // line 254: no record
+    source += "1.2:" + std::string(219, 'b') + "\n";  // fills the block to 65500
+    EXPECT_EQ(findings_of(source), (Found{"malformed 254"}));
+    EXPECT_EQ(findings_of(source + "1.3:c\n1.4:d\n"), (Found{"malformed 254", "does-not-fit 256"}));
+}
+
+TEST(SourceCheck, ReadErrorKeepsWhatWasRead)
+{
+    const std::string source = "1.0:a\nbad\n1.1:b\n";
+    MemoryByteSource memory{source};
+    memory.error_at = source.size();
+    const SourceCheck checked = check_source(memory.byte_source(), "NLS/TANGLOR.XX");
+    EXPECT_TRUE(checked.read_error);
+    ASSERT_EQ(checked.findings.size(), 2u);
+    EXPECT_EQ(checked.findings[0].check, CheckName::malformed);
+    EXPECT_EQ(checked.findings[1].check, CheckName::unreadable);
+}
+
+} // namespace
