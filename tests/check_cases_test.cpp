@@ -211,6 +211,18 @@ TEST(CheckExample, IsClean)
         << check.standard_output;
 }
 
+// A report that cannot be written is a failed run, not a clean one.
+TEST(CheckOutput, FullDiskIsAFailure)
+{
+    ScratchDirectory scratch;
+    fs::copy(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
+    for (const char* form : {"--strict", "--json"}) {
+        const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {form}, scratch.path(), "/dev/full");
+        EXPECT_EQ(check.exit_status, 1) << form;
+        EXPECT_EQ(check.standard_error, "kaldrun-check: cannot write the results\n") << form;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_names()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
