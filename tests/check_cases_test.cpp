@@ -114,8 +114,11 @@ TEST_P(CheckCase, Run)
     }
     EXPECT_EQ(json_run.exit_status, text_run.exit_status) << "--json changes no exit status";
 
-    // Every report of a run that was not a usage error is one JSON document.
-    if (text_run.exit_status != 2 && !json_run.standard_output.empty() && python_available()) {
+    // Every report is one JSON document (help, version and usage errors are no reports).
+    const bool is_report = std::none_of(words.begin(), words.end(), [](const std::string& word) {
+        return word == "--help" || word == "--version";
+    }) && text_run.exit_status != 2;
+    if (is_report && !json_run.standard_output.empty() && python_available()) {
         const ProgramResult validation =
             run_program("/usr/bin/env", {"python3", "-m", "json.tool", (directory / "expected.json").string()},
                         directory);
