@@ -170,7 +170,8 @@ CheckReport check_languages(const CheckOptions& options, const std::optional<std
         const FileHandle source = open_source_file(source_path.text);
         if (!source) {
             const std::string* other_case = name_in_other_case(listing, code);
-            const bool asked = options.codes.empty() ? !is_reference
+            // Found in NLS under a name in other case counts as asked for.
+            const bool asked = options.codes.empty() ? !is_reference || other_case != nullptr
                                                      : std::find(options.codes.begin(), options.codes.end(), code)
                                                            != options.codes.end();
             if (!asked) {

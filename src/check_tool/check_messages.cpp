@@ -143,6 +143,9 @@ std::string no_reference_text(std::string_view reference_path, const std::string
 const char summary_header[] =
     "code  messages  translated                            missing  only here  errors  warnings\n";
 
+const char summary_unreadable_cell[] = "(unreadable)";
+const char summary_not_compared_cell[] = "(not compared)";
+
 std::string totals_text(std::size_t errors, std::size_t warnings, std::size_t languages)
 {
     char text[160];

@@ -34,4 +34,6 @@ std::string read_error_text(std::uint64_t lines_read);
 // The report's closing parts.
 std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case);
 extern const char summary_header[];
+extern const char summary_unreadable_cell[];
+extern const char summary_not_compared_cell[];
 std::string totals_text(std::size_t errors, std::size_t warnings, std::size_t languages);

@@ -17,13 +17,13 @@ std::string summary_row(const CheckedLanguage& language)
     const LanguageCheck& check = language.check;
     if (!language.readable) {
         std::snprintf(row, sizeof row, "%-4s  %8s  %-36s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(), "-",
-                      "(unreadable)", "-", "-", language.errors, language.warnings);
+                      summary_unreadable_cell, "-", "-", language.errors, language.warnings);
         return row;
     }
     const std::optional<double> percent = translated_percent(check);
     if (!percent) {
         std::snprintf(row, sizeof row, "%-4s  %8zu  %-36s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(),
-                      check.messages, "(not compared)", "-", "-", language.errors, language.warnings);
+                      check.messages, summary_not_compared_cell, "-", "-", language.errors, language.warnings);
         return row;
     }
     const std::string bar = percent_bar(check.translated, check.reference_size);
