@@ -48,6 +48,24 @@ struct Walk {
     ReadResult result;
 };
 
+// Appends one entry and its records to contents.
+void describe_entry(const LanguageEntry& entry, std::string& contents)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "@%zu[%zu]:", entry.offset, entry.block.size());
+    if (!contents.empty()) contents += " | ";
+    contents += printable(entry.code.bytes()) + head;
+
+    const char* separator = " ";
+    for (const MessageRecord& message : message_records(entry.block)) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%04X ", unsigned{message.message_id});
+        contents += separator + std::string(id) + printable(message.text);
+        separator = ", ";
+    }
+}
+
+// The cursor functions, which report the fault.
 Walk walk(const Bytes& file, CatalogueKind kind)
 {
     Walk w;
@@ -57,20 +75,17 @@ Walk walk(const Bytes& file, CatalogueKind kind)
         LanguageEntry entry;
         w.result = next_catalogue_entry(cursor, entry);
         if (w.result.fault != CatalogueFault::none) break;
-        char head[64];
-        std::snprintf(head, sizeof head, "@%zu[%zu]:", entry.offset, entry.block.size());
-        if (!w.contents.empty()) w.contents += " | ";
-        w.contents += printable(entry.code.bytes()) + head;
-
-        std::size_t offset = 0;
-        MessageRecord message;
-        for (const char* separator = " "; next_message_record(entry.block, offset, message); separator = ", ") {
-            char id[16];
-            std::snprintf(id, sizeof id, "%04X ", unsigned{message.message_id});
-            w.contents += separator + std::string(id) + printable(message.text);
-        }
+        describe_entry(entry, w.contents);
     }
     return w;
+}
+
+// The range, which ends before a fault without naming it.
+std::string contents_of_range(const Bytes& file, CatalogueKind kind)
+{
+    std::string contents;
+    for (const LanguageEntry& entry : catalogue_entries(file, kind)) describe_entry(entry, contents);
+    return contents;
 }
 
 struct ReaderCase {
@@ -217,6 +232,7 @@ TEST_P(CatalogueReader, FindsContentsOrFirstFault)
     EXPECT_EQ(w.result.fault, c.fault) << describe_fault(w.result.fault);
     EXPECT_EQ(w.result.offset, c.offset);
     EXPECT_EQ(w.contents, c.contents);
+    EXPECT_EQ(contents_of_range(file, c.kind), c.contents);
 
     const ReadResult checked = check_catalogue(file, c.kind);
     EXPECT_EQ(checked.fault, c.fault);

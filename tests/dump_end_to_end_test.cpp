@@ -122,6 +122,33 @@ std::vector<DumpCase> dump_cases()
          "  repeated: 1.1\n"
          "tanglor.lng:120: warning: 1.1: given twice, first at offset 105; only the first is used, remove this one\n",
          "", 0},
+        // Conversions: FR swaps EN's; an error makes the exit status 1.
+        {"CheckConversionMismatch",
+         {file("tanglor.lng", catalogue_signature_bytes + catalogue_entry("EN", record(0x0205, "%s: %u bytes") + end_record)
+                                  + catalogue_entry("FR", record(0x0205, "%u octets dans %s") + end_record))},
+         {}, {"--check", "tanglor.lng"},
+         "catalogue file: valid, 2 languages, compared with EN\n"
+         "EN: 1 message\n"
+         "FR: 1 message\n"
+         "tanglor.lng:31: error: 2.5: conversions %u %s here, %s %u in EN (tanglor.lng, offset 8)\n",
+         "", 1},
+        // Warnings alone: 0, and 1 with --strict.
+        {"CheckWarningsOnly", example, {}, {"--check", "tanglor.lng"},
+         "catalogue file: valid, 2 languages, compared with EN\n"
+         "EN: 2 messages\n"
+         "FR: 1 message\n"
+         "  lacks: 2.5\n"
+         "tanglor.lng:26: warning: 2.5: missing from FR; add a translation of this message there\n",
+         "", 0},
+        {"CheckWarningsOnlyStrict", example, {}, {"--check", "--strict", "tanglor.lng"},
+         "catalogue file: valid, 2 languages, compared with EN\n"
+         "EN: 2 messages\n"
+         "FR: 1 message\n"
+         "  lacks: 2.5\n"
+         "tanglor.lng:26: warning: 2.5: missing from FR; add a translation of this message there\n",
+         "", 1},
+        {"CheckJsonToFullDisk", example, {}, {"--check", "--json", "tanglor.lng"}, "",
+         "kaldrun-dump: cannot write the results\n", 1, true},
         {"CheckProjectDefaultFile", project, {"en", "fr", "pl"}, {"--check", "DEFAULT.LNG"},
          "default catalogue file: valid, 1 language, compared with EN\n"
          "EN: 4 messages\n",
@@ -157,6 +184,9 @@ std::vector<DumpCase> dump_cases()
         usage_error("LangAndCheck", {"--lang", "fr", "--check", "tanglor.lng"}, "more than one of --lang and --check: --check"),
         usage_error("CheckTwice", {"--check", "--check", "tanglor.lng"}, "more than one of --lang and --check: --check"),
         usage_error("OptionAfterTheFile", {"tanglor.lng", "--check"}, "option after the file: --check"),
+        usage_error("JsonWithoutCheck", {"--json", "tanglor.lng"}, "--json goes with --check only"),
+        usage_error("StrictWithLang", {"--strict", "--lang", "fr", "tanglor.lng"}, "--strict goes with --check only"),
+        usage_error("JsonTwice", {"--check", "--json", "--json", "tanglor.lng"}, "option given twice: --json"),
     };
 }
 

@@ -56,7 +56,7 @@ TEST(CheckLanguage, ReportsEveryKindInPositionOrderThenMissing)
         {0x0900, "En plus", 10},
         {0x0101, "Usage : %s [-v] FICHIER", 4},
         {0x0101, "Usage : %s", 11},
-        {0x0101, "Usage : %n", 12},
+        {0x0101, "Usage : %n", 12},  // a repeat: its own faults only, no comparison
         {0x0100, "Introuvable à 100%", 15},
     };
     const LanguageCheck check = check_language(french, "NLS/TANGLOR.FR", "FR", PlaceKind::line, &reference, false);
@@ -72,7 +72,6 @@ TEST(CheckLanguage, ReportsEveryKindInPositionOrderThenMissing)
               "NLS/TANGLOR.FR:11: warning: 1.1: given twice, first at line 4; only the first is used, remove this one\n"
               "NLS/TANGLOR.FR:12: warning: 1.1: given 3 times, first at line 4; only the first is used, remove this one\n"
               "NLS/TANGLOR.FR:12: error: 1.1: %n at byte 9 makes printf write through its argument; remove it\n"
-              "NLS/TANGLOR.FR:12: error: 1.1: conversions %n here, %s in EN (NLS/TANGLOR.EN:3)\n"
               "NLS/TANGLOR.FR:15: error: 1.0: \"%\" at byte 19 starts no conversion; write %% for a percent sign\n"
               "NLS/TANGLOR.EN:13: warning: 3.0: missing from FR; add a translation of this message there\n");
     ASSERT_FALSE(check.findings.empty());
@@ -124,10 +123,10 @@ TEST(CheckLanguage, CatalogueOffsetsAreNamedAsOffsets)
     const Reference reference = make_reference("EN", "tanglor.lng", PlaceKind::offset, en);
     const std::vector<CheckedMessage> fr = {{0x0205, "%s", 90}, {0x0205, "%s", 97}};
     const LanguageCheck check = check_language(fr, "tanglor.lng", "FR", PlaceKind::offset, &reference, false);
+    // A repeat is never printed: its conversions are not compared.
     EXPECT_EQ(finding_lines(check.findings),
               "tanglor.lng:90: error: 2.5: conversions %s here, %s %u in EN (tanglor.lng, offset 41)\n"
-              "tanglor.lng:97: warning: 2.5: given twice, first at offset 90; only the first is used, remove this one\n"
-              "tanglor.lng:97: error: 2.5: conversions %s here, %s %u in EN (tanglor.lng, offset 41)\n");
+              "tanglor.lng:97: warning: 2.5: given twice, first at offset 90; only the first is used, remove this one\n");
 }
 
 TEST(TranslatedPercent, RoundsDownToOneDecimal)

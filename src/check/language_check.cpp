@@ -169,7 +169,16 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
         group = next;
     }
 
-    for (const CheckedMessage& message : messages) check_conversions(message, reference, is_reference, maker);
+    // A repeat is never printed (a lookup finds the first message of an
+    // identifier), so its conversions are not compared; its own faults are
+    // still shown.
+    std::vector<bool> is_repeat(messages.size(), false);
+    for (std::size_t i = 1; i < by_id.size(); ++i) {
+        if (messages[by_id[i]].id == messages[by_id[i - 1]].id) is_repeat[by_id[i]] = true;
+    }
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        check_conversions(messages[i], is_repeat[i] ? nullptr : reference, is_reference, maker);
+    }
 
     std::vector<Finding> missing_findings;
     if (reference != nullptr) {

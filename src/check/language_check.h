@@ -95,6 +95,12 @@ struct LanguageCheck {
 // there is none: only the language's own messages are checked). is_reference
 // says that these are the reference's own messages: a '%' that starts no
 // conversion is then a warning, and nothing is missing or only here.
+// A conversions finding shows each side's conversions as written, flags,
+// width, precision and length included and "%%" left out, or "none":
+//   2.5: conversions %s %u here, %u %s in EN (NLS/TANGLOR.EN:12)
+// with "(tanglor.lng, offset 41)" for a reference placed by offsets. A
+// repeated identifier's later messages are never printed, so only their own
+// faults are reported, not a comparison.
 LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path, PlaceKind place,
                              const Reference* reference, bool is_reference);
 

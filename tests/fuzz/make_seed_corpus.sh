@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 examples=../../examples/NLS
 
 rm -rf corpus
-mkdir -p corpus/parse_entry corpus/source_reader corpus/compile_language
+mkdir -p corpus/parse_entry corpus/source_reader corpus/compile_language corpus/printf_format
 
 # count copies of a string
 repeat() { local i; for ((i = 0; i < $1; i++)); do printf '%s' "$2"; done; }
@@ -134,5 +134,17 @@ source comment_20000_then_bad '\000' <<< "#$(repeat 20000 c)"$'\nbad'
 source content_513_cut_by_cr_in_long_line '\000' <<< "1.1:a$(repeat 507 ' ')b"$'\r'"$(repeat 17000 t)"
 source too_long_17000 '\000' <<< "1.1:$(repeat 17000 x)"
 source entries_across_edges '\377' < "$sources/entries_across_edges"
+
+# --- printf_format: one message text each, printf's '%' written as %%.
+format() { printf "$2" > "corpus/printf_format/$1"; }
+format every_conversion '%%d %%i %%o %%u %%x %%X %%c %%s %%p %%n %%e %%E %%f %%g %%G'
+format flags_width_precision '%%-+ #05.2f %%*d %%.*s %%*.*e %%.f'
+format length_modifiers '%%hd %%ld %%Lf %%Fs %%Np'
+format percent_percent '100%%%% %%%%%%d'
+format lone_at_end 'ratio 5%%'
+format percent_space '50%% at'
+format positional '%%1$s'
+format unknown_conversion '%%y %%hld %%**d'
+format high_bytes 'caf\303\251 %%\204 \377%%s'
 
 echo "seeds: $(find corpus -type f | wc -l) files, $(du -sb corpus | cut -f1) bytes"
