@@ -128,18 +128,12 @@ Finding whole_file_error(const std::string& path, CheckName check, std::string m
 std::vector<Finding> merged_findings(std::vector<Finding> from_source, std::vector<Finding> from_comparison)
 {
     std::vector<Finding> findings = std::move(from_source);
-    const auto read_error = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
-        return f.check == CheckName::unreadable;
-    });
-    std::vector<Finding> trailing(std::make_move_iterator(read_error), std::make_move_iterator(findings.end()));
-    findings.erase(read_error, findings.end());
     const std::size_t own = findings.size();
     for (Finding& finding : from_comparison) {
         if (finding.check != CheckName::missing) findings.push_back(std::move(finding));
     }
     std::inplace_merge(findings.begin(), findings.begin() + static_cast<std::ptrdiff_t>(own), findings.end(),
                        [](const Finding& a, const Finding& b) { return a.position < b.position; });
-    for (Finding& finding : trailing) findings.push_back(std::move(finding));
     for (Finding& finding : from_comparison) {
         if (finding.check == CheckName::missing) findings.push_back(std::move(finding));
     }
@@ -155,58 +149,65 @@ void count_findings(CheckedLanguage& language, bool strict)
     }
 }
 
+// Checks the source of one language, and makes the reference of EN's
+// messages. Returns nothing for an EN source that is not there and that
+// nobody asked for: the run then goes on without a reference.
+std::optional<CheckedLanguage> check_one_language(LanguageCode code, const CheckOptions& options,
+                                                  const std::optional<std::vector<std::string>>& listing,
+                                                  std::optional<Reference>& reference, CheckReport& report)
+{
+    const SourcePath source_path = source_path_of(code);
+    CheckedLanguage language;
+    language.code = code.c_str();
+    language.path = native_source_path(source_path.text);
+    const bool is_reference = code.is_default();
+    if (is_reference) report.reference_path = language.path;
+
+    const FileHandle source = open_source_file(source_path.text);
+    if (!source) {
+        const std::string* other_case = name_in_other_case(listing, code);
+        // Found in NLS under a name in other case counts as asked for.
+        const bool asked = options.codes.empty()
+                               ? !is_reference || other_case != nullptr
+                               : std::find(options.codes.begin(), options.codes.end(), code) != options.codes.end();
+        if (!asked) {
+            report.reference_in_other_case = other_case;
+            return std::nullopt;
+        }
+        language.check.findings.push_back(
+            whole_file_error(language.path, CheckName::unreadable, cannot_open_text(other_case, language.path)));
+        return language;
+    }
+
+    SourceCheck source_check = check_source(file_byte_source(source), language.path);
+    if (source_check.read_error) {
+        // Part of a source is no language to compare.
+        language.check.findings = std::move(source_check.findings);
+        return language;
+    }
+    const std::vector<CheckedMessage> messages = checked_messages(source_check);
+    if (is_reference) {
+        reference = make_reference(language.code, language.path, PlaceKind::line, messages);
+        report.reference_code = language.code;
+    }
+    language.readable = true;
+    language.check =
+        check_language(messages, language.path, PlaceKind::line, reference ? &*reference : nullptr, is_reference);
+    language.check.findings = merged_findings(std::move(source_check.findings), std::move(language.check.findings));
+    return language;
+}
+
 CheckReport check_languages(const CheckOptions& options, const std::optional<std::vector<std::string>>& listing)
 {
     CheckReport report;
     std::optional<Reference> reference;
     for (const LanguageCode code : codes_to_check(options, listing)) {
-        const SourcePath source_path = source_path_of(code);
-        CheckedLanguage language;
-        language.code = code.c_str();
-        language.path = native_source_path(source_path.text);
-        const bool is_reference = code.is_default();
-        if (is_reference) report.reference_path = language.path;
-
-        const FileHandle source = open_source_file(source_path.text);
-        if (!source) {
-            const std::string* other_case = name_in_other_case(listing, code);
-            // Found in NLS under a name in other case counts as asked for.
-            const bool asked = options.codes.empty() ? !is_reference || other_case != nullptr
-                                                     : std::find(options.codes.begin(), options.codes.end(), code)
-                                                           != options.codes.end();
-            if (!asked) {
-                // EN that nobody named: the run goes on without a reference.
-                report.reference_in_other_case = other_case;
-                continue;
-            }
-            language.check.findings.push_back(
-                whole_file_error(language.path, CheckName::unreadable, cannot_open_text(other_case, language.path)));
-        } else {
-            SourceCheck source_check = check_source(file_byte_source(source), language.path);
-            if (source_check.read_error) {
-                // Part of a source is no language to compare.
-                language.check.findings = std::move(source_check.findings);
-                count_findings(language, options.strict);
-                report.errors += language.errors;
-                report.warnings += language.warnings;
-                report.languages.push_back(std::move(language));
-                continue;
-            }
-            const std::vector<CheckedMessage> messages = checked_messages(source_check);
-            if (is_reference) {
-                reference = make_reference(language.code, language.path, PlaceKind::line, messages);
-                report.reference_code = language.code;
-            }
-            language.readable = true;
-            language.check = check_language(messages, language.path, PlaceKind::line,
-                                            reference ? &*reference : nullptr, is_reference);
-            language.check.findings =
-                merged_findings(std::move(source_check.findings), std::move(language.check.findings));
-        }
-        count_findings(language, options.strict);
-        report.errors += language.errors;
-        report.warnings += language.warnings;
-        report.languages.push_back(std::move(language));
+        std::optional<CheckedLanguage> language = check_one_language(code, options, listing, reference, report);
+        if (!language) continue;
+        count_findings(*language, options.strict);
+        report.errors += language->errors;
+        report.warnings += language->warnings;
+        report.languages.push_back(std::move(*language));
     }
     return report;
 }
