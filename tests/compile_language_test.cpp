@@ -1,7 +1,9 @@
 #include "source/language_compiler.h"
 
+#include "check_tool/source_check.h"
 #include "support/catalogue_bytes.h"
 #include "support/scratch_directory.h"
+#include "support/source_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,35 @@ INSTANTIATE_TEST_SUITE_P(Sources, RefusesSource, testing::Values(
     FailureCase{"LineNumbersPass65535", comment_lines(70000) + "bad\r\n",
                 failed_at(CompileFailure::malformed, 70001)}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// kaldrun-check reads the same sources alike: no error where the compiler
+// takes the source, and, where it refuses it, its first error at the same
+// line for the same reason.
+std::vector<Finding> errors_found_by_check(const std::string& source)
+{
+    MemoryByteSource memory{source};
+    std::vector<Finding> errors;
+    for (const Finding& finding : check_source(memory.byte_source(), "NLS/TANGLOR.XX").findings) {
+        if (finding.severity == Severity::error) errors.push_back(finding);
+    }
+    return errors;
+}
+
+TEST_P(CompilesSource, CheckFindsNoError)
+{
+    EXPECT_TRUE(errors_found_by_check(GetParam().source).empty());
+}
+
+TEST_P(RefusesSource, CheckFindsTheSameFirstError)
+{
+    const std::vector<Finding> errors = errors_found_by_check(GetParam().source);
+    ASSERT_FALSE(errors.empty());
+    const CheckName expected_check = GetParam().outcome.failure == CompileFailure::malformed  ? CheckName::malformed
+                                     : GetParam().outcome.failure == CompileFailure::too_long ? CheckName::too_long
+                                                                                              : CheckName::does_not_fit;
+    EXPECT_EQ(errors.front().check, expected_check);
+    EXPECT_EQ(errors.front().position, GetParam().outcome.line_number);
+}
 
 // 253 records of 258 bytes and one of 223 fill the block with the end record
 // to exactly 65500 bytes.
