@@ -25,6 +25,7 @@ struct CheckOptions {
 
 enum class ParseOutcome { run, help, version, usage_error };
 
+// Reports a usage problem and the usage line on err.
 ParseOutcome usage_error(std::FILE* err, std::string_view problem, std::string_view word)
 {
     std::fputs(usage_problem_text(problem, word).c_str(), err);
@@ -58,6 +59,8 @@ ParseOutcome parse_arguments(std::span<const char* const> words, CheckOptions& o
 
 constexpr std::string_view source_name_prefix = "TANGLOR.";
 
+// Letters in ASCII upper case, as a case-insensitive file system compares
+// names; other bytes as they are.
 char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_but_case(std::string_view a, std::string_view b)
