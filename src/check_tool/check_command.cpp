@@ -195,7 +195,8 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     }
     language.readable = true;
     language.check =
-        check_language(messages, language.path, PlaceKind::line, reference ? &*reference : nullptr, is_reference);
+        check_language(messages, language.path, language.code, PlaceKind::line,
+                       reference ? &*reference : nullptr, is_reference);
     language.check.findings = merged_findings(std::move(source_check.findings), std::move(language.check.findings));
     return language;
 }

@@ -1,6 +1,7 @@
 #include "check_tool/check_messages.h"
 
 #include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_text.h"
 #include "source/source_reader.h"
 
 #include <cstdio>
@@ -107,9 +108,11 @@ std::string utf8_text()
            "where these bytes show as other characters; save the file in the program's code page";
 }
 
-std::string trailing_space_text()
+std::string trailing_space_text(std::uint16_t message_id)
 {
-    return "the text ends in spaces, which kaldrun drops: a text cannot end in a space";
+    return std::string(message_id_text(message_id).chars)
+           + ": the text ends in spaces, which kaldrun drops (a text cannot end in a space); end it with "
+             "another character if the space matters";
 }
 
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path)

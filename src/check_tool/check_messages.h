@@ -27,7 +27,7 @@ std::string does_not_fit_text(std::size_t block_length_before, std::size_t recor
 std::string bom_malformed_text();
 std::string bom_too_long_text();
 std::string utf8_text();
-std::string trailing_space_text();
+std::string trailing_space_text(std::uint16_t message_id);
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);
 std::string read_error_text(std::uint64_t lines_read);
 

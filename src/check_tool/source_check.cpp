@@ -113,7 +113,7 @@ struct SourceChecker {
             }
         }
         if (trailing_spaces_dropped(reader, line)) {
-            add(line.number, Severity::warning, CheckName::trailing_space, trailing_space_text(), line.message_id);
+            add(line.number, Severity::warning, CheckName::trailing_space, trailing_space_text(line.message_id), line.message_id);
         }
         result.messages.push_back({line.message_id, std::string(line.text), line.number});
     }
