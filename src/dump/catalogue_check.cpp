@@ -98,9 +98,14 @@ CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> fi
     bool first_language = true;
     for (const LanguageEntry& entry : entries) {
         read_messages(file, entry, messages);
-        const bool is_reference = entry.offset == reference_entry->offset;
-        const LanguageCheck check =
-            check_language(messages, path, code_bytes(entry.code), PlaceKind::offset, &reference, is_reference);
+        // Only EN is the language the messages are written in: a reference
+        // that is not EN (a file without EN) is a translation like the others,
+        // so its %n and a '%' that starts no conversion are errors. Compared
+        // with itself it lacks nothing, has nothing of its own and keeps its
+        // conversions.
+        const bool is_source_language = entry.offset == reference_entry->offset && entry.code.is_default();
+        const LanguageCheck check = check_language(messages, path, code_bytes(entry.code), PlaceKind::offset,
+                                                   &reference, is_source_language);
         for (const Finding& finding : check.findings) {
             if (finding.severity == Severity::error) ++totals.errors;
             else ++totals.warnings;

@@ -30,9 +30,11 @@ struct CheckTotals {
 //
 // one block per entry, in file order; a list line appears only when it is not
 // empty. The reference is the first EN entry, or the first entry when there
-// is no EN. Identifiers are written as major.minor, in ascending order, each
-// once. A finding's offset is that of its message record in the file; a
-// missing identifier's is that of the reference's record.
+// is no EN; a reference that is not EN is still a translation: its %n and a
+// '%' that starts no conversion are errors, as in every language but EN.
+// Identifiers are written as major.minor, in ascending order, each once. A
+// finding's offset is that of its message record in the file; a missing
+// identifier's is that of the reference's record.
 //
 // The JSON form is one document:
 //   {"reference": "EN" or null, "languages": [LANGUAGE...], "errors": N, "warnings": N}
