@@ -10,6 +10,7 @@
 // files from what the tool gives, instead of comparing: after a deliberate
 // change, bless, then read the diff.
 
+#include "support/golden_files.h"
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
 
@@ -32,42 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path cases_directory = KALDRUN_CHECK_CASES_DIR;
-
-std::vector<std::string> case_names()
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(cases_directory)) {
-        if (entry.is_directory()) names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::optional<std::string> read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
-}
-
-std::vector<std::string> words_of(const std::string& text)
-{
-    std::istringstream in(text);
-    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
-}
-
-bool blessing()
-{
-    const char* bless = std::getenv("KALDRUN_BLESS");
-    return bless != nullptr && std::string(bless) == "1";
-}
 
 // Runs the tool with words in a fresh copy of the case's project.
 ProgramResult run_in_copy(const fs::path& case_directory, const std::vector<std::string>& words)
@@ -93,7 +58,7 @@ class CheckCase : public testing::TestWithParam<std::string> {};
 TEST_P(CheckCase, Run)
 {
     const fs::path directory = cases_directory / GetParam();
-    const std::optional<std::string> args = read_bytes(directory / "args");
+    const std::optional<std::string> args = read_file_bytes(directory / "args");
     ASSERT_TRUE(args) << "the case has no args file";
     const std::vector<std::string> words = words_of(*args);
     std::vector<std::string> json_words{"--json"};
@@ -104,13 +69,13 @@ TEST_P(CheckCase, Run)
     const std::string status = std::to_string(text_run.exit_status) + "\n";
 
     if (blessing()) {
-        write_bytes(directory / "expected.stdout", text_run.standard_output);
-        write_bytes(directory / "expected.json", json_run.standard_output);
-        write_bytes(directory / "expected.status", status);
+        ASSERT_TRUE(write_file_bytes(directory / "expected.stdout", text_run.standard_output));
+        ASSERT_TRUE(write_file_bytes(directory / "expected.json", json_run.standard_output));
+        ASSERT_TRUE(write_file_bytes(directory / "expected.status", status));
     } else {
-        EXPECT_EQ(read_bytes(directory / "expected.stdout"), text_run.standard_output) << "standard output";
-        EXPECT_EQ(read_bytes(directory / "expected.status"), status) << "exit status";
-        EXPECT_EQ(read_bytes(directory / "expected.json"), json_run.standard_output) << "standard output with --json";
+        EXPECT_EQ(read_file_bytes(directory / "expected.stdout"), text_run.standard_output) << "standard output";
+        EXPECT_EQ(read_file_bytes(directory / "expected.status"), status) << "exit status";
+        EXPECT_EQ(read_file_bytes(directory / "expected.json"), json_run.standard_output) << "standard output with --json";
     }
     EXPECT_EQ(json_run.exit_status, text_run.exit_status) << "--json changes no exit status";
 
@@ -181,7 +146,7 @@ TEST_P(CheckCase, DumpCheckAgrees)
     if (fs::exists(directory / "NLS")) {
         fs::copy(directory / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
     }
-    const std::optional<std::string> args = read_bytes(directory / "args");
+    const std::optional<std::string> args = read_file_bytes(directory / "args");
     ASSERT_TRUE(args);
     std::vector<std::string> words{"--json"};
     for (const std::string& word : words_of(*args)) {
@@ -226,13 +191,7 @@ TEST(CheckOutput, FullDiskIsAFailure)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_names()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_folder_names(cases_directory)),
+                         [](const testing::TestParamInfo<std::string>& info) { return test_name_of_case(info.param); });
 
 } // namespace
