@@ -32,6 +32,8 @@ const char check_help_text[] =
 
 const char check_version_line[] = "kaldrun-check " KALDRUN_VERSION "\n";
 
+const char out_of_memory_line[] = "kaldrun-check: out of memory\n";
+
 const char problem_unknown_option[] = "unknown option ";
 const char problem_not_a_code[] = "a language code has two characters: ";
 

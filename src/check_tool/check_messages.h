@@ -17,6 +17,7 @@ extern const char problem_unknown_option[];
 extern const char problem_not_a_code[];
 std::string no_sources_text();
 std::string cannot_write_results_text();
+extern const char out_of_memory_line[];
 
 // The messages of findings about a source's lines (the part after
 // "error: " or "warning: ").

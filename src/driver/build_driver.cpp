@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -96,6 +97,48 @@ int handle_language_codes(std::span<const char* const> arguments,
     return 0;
 }
 
+// Looks for an output file that is also an input of the run, through a hard
+// or symbolic link: emptying tanglor.lng would then destroy a source before
+// it is read, and writing DEFAULT.LNG would overwrite the catalogue or a
+// source. The words are the command line's, after the program's name;
+// those that are no language code are left to the run to report. catalogue
+// is the identity of the open tanglor.lng. Returns true after printing the
+// first match found, in this order: tanglor.lng is the source of a code
+// given; with EN given, DEFAULT.LNG is tanglor.lng, or the source of a code
+// given.
+bool outputs_are_inputs(std::span<const char* const> words, const std::optional<FileIdentity>& catalogue)
+{
+    bool default_language_given = false;
+    for (const char* word : words) {
+        const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
+        if (!code) continue;
+        default_language_given = default_language_given || code->is_default();
+        const SourcePath source_path = source_path_of(*code);
+        if (catalogue && identity_of_source_file(source_path.text) == catalogue) {
+            print_message(ConsoleMessage::catalogue_is_source, source_path.text);
+            return true;
+        }
+    }
+    if (!default_language_given) return false;
+
+    const std::optional<FileIdentity> default_catalogue = identity_of_file(default_catalogue_file_name);
+    if (!default_catalogue) return false;
+    if (default_catalogue == catalogue) {
+        print_message(ConsoleMessage::default_catalogue_is_catalogue);
+        return true;
+    }
+    for (const char* word : words) {
+        const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
+        if (!code) continue;
+        const SourcePath source_path = source_path_of(*code);
+        if (identity_of_source_file(source_path.text) == default_catalogue) {
+            print_message(ConsoleMessage::default_catalogue_is_source, source_path.text);
+            return true;
+        }
+    }
+    return false;
+}
+
 struct BlockBufferRelease {
     void operator()(unsigned char* buffer) const { std::free(buffer); }
 };
@@ -125,8 +168,21 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
         return 1;
     }
 
-    CatalogueOutput catalogue{create_output_file(catalogue_file_name)};
+    // Held, and locked, until the run ends: a second run in the same
+    // directory waits here until this one has closed the catalogue, so the
+    // file is always one run's output, and DEFAULT.LNG is written only under
+    // the lock.
+    CatalogueOutput catalogue{open_locked_output_file(catalogue_file_name)};
     if (!catalogue.file) {
+        print_message(ConsoleMessage::cannot_create_catalogue);
+        return 1;
+    }
+    // The files are compared once the catalogue exists and is ours, before a
+    // byte of it changes: a link that pointed nowhere until the open created
+    // its target is caught too, and so is a change made while this run
+    // waited for the lock.
+    if (outputs_are_inputs(arguments.subspan(1), identity_of_open_file(catalogue.file))) return 1;
+    if (!empty_file(catalogue.file)) {
         print_message(ConsoleMessage::cannot_create_catalogue);
         return 1;
     }
@@ -136,6 +192,11 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
 
     // A run that stopped before its first entry still leaves the signature.
     // Only the run's first failure is reported.
+    //
+    // Standard output is deliberately not checked: the catalogue files are
+    // what the run makes, and a run whose files are complete and right
+    // succeeds even when its report could not be shown (a closed terminal,
+    // a full disk behind a redirection).
     const bool written = catalogue.signature_written || write_catalogue_signature(catalogue.file);
     if ((!written || !close_file(catalogue.file)) && exit_status == 0) {
         print_message(ConsoleMessage::write_failed);

@@ -11,8 +11,15 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#endif
+#if defined(_WIN32)
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 namespace {
@@ -26,7 +33,74 @@ int create_for_writing(const char* path)
     return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
+int open_for_writing_unemptied(const char* path)
+{
+    return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+bool empty_descriptor(int descriptor) { return _chsize(descriptor, 0) == 0; }
+
+#if defined(_WIN32)
+// A Windows lock keeps other handles from reading and writing the bytes it
+// covers. The byte locked is far past the end of any file, so that the lock
+// only orders the writers and a reader of the catalogue is never refused.
+OVERLAPPED lock_byte_position()
+{
+    OVERLAPPED position{};
+    position.Offset = 0xFFFFFFFEu;
+    position.OffsetHigh = 0x7FFFFFFFu;
+    return position;
+}
+
+bool lock_exclusively(int descriptor)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    OVERLAPPED position = lock_byte_position();
+    return handle != INVALID_HANDLE_VALUE && LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &position);
+}
+
+// Windows releases the locks of a closed handle only when it gets round to
+// it; the next writer should not wait for that. Unlocking a file that holds
+// no lock fails, harmlessly.
+int close_descriptor(int descriptor)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    OVERLAPPED position = lock_byte_position();
+    if (handle != INVALID_HANDLE_VALUE) UnlockFileEx(handle, 0, 1, 0, &position);
+    return _close(descriptor);
+}
+
+std::optional<FileIdentity> identity_of_handle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)) return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+std::optional<FileIdentity> identity_of_path(const char* path)
+{
+    // No access asked for: only the file's information is read, and a file
+    // that another program holds open is examined all the same.
+    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileIdentity> identity = identity_of_handle(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+std::optional<FileIdentity> identity_of_descriptor(int descriptor)
+{
+    return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
+}
+#else
+// DOS runs one program at a time, and has no links.
+bool lock_exclusively(int) { return true; }
 int close_descriptor(int descriptor) { return _close(descriptor); }
+std::optional<FileIdentity> identity_of_path(const char*) { return std::nullopt; }
+std::optional<FileIdentity> identity_of_descriptor(int) { return std::nullopt; }
+#endif
 
 std::ptrdiff_t read_some(int descriptor, unsigned char* into, std::size_t size)
 {
@@ -44,6 +118,8 @@ std::ptrdiff_t write_some(int descriptor, const unsigned char* bytes, std::size_
 // are.
 int open_source_path(const char* source_path) { return open_for_reading(source_path); }
 
+std::optional<FileIdentity> identity_of_source_path(const char* source_path) { return identity_of_path(source_path); }
+
 #else
 
 int open_for_reading(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
@@ -54,7 +130,44 @@ int create_for_writing(const char* path)
     return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
+int open_for_writing_unemptied(const char* path) { return open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
+
+bool lock_exclusively(int descriptor)
+{
+    while (flock(descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+bool empty_descriptor(int descriptor)
+{
+    while (ftruncate(descriptor, 0) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 int close_descriptor(int descriptor) { return close(descriptor); }
+
+FileIdentity identity_of_status(const struct stat& status)
+{
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::optional<FileIdentity> identity_of_path(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0) return std::nullopt;
+    return identity_of_status(status);
+}
+
+std::optional<FileIdentity> identity_of_descriptor(int descriptor)
+{
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return std::nullopt;
+    return identity_of_status(status);
+}
 
 std::ptrdiff_t read_some(int descriptor, unsigned char* into, std::size_t size)
 {
@@ -67,16 +180,27 @@ std::ptrdiff_t write_some(int descriptor, const unsigned char* bytes, std::size_
 }
 
 // Every backslash becomes a slash, so the path means here what it means on
-// DOS and Windows.
-int open_source_path(const char* source_path)
+// DOS and Windows. Returns false when the path is too long to be a file name.
+bool map_source_path(const char* source_path, char (&mapped_path)[FILENAME_MAX])
 {
-    char mapped_path[FILENAME_MAX];
-    if (std::strlen(source_path) >= sizeof mapped_path) return -1;
+    if (std::strlen(source_path) >= sizeof mapped_path) return false;
     std::strcpy(mapped_path, source_path);
     for (char* c = mapped_path; *c != '\0'; ++c) {
         if (*c == '\\') *c = '/';
     }
-    return open_for_reading(mapped_path);
+    return true;
+}
+
+int open_source_path(const char* source_path)
+{
+    char mapped_path[FILENAME_MAX];
+    return map_source_path(source_path, mapped_path) ? open_for_reading(mapped_path) : -1;
+}
+
+std::optional<FileIdentity> identity_of_source_path(const char* source_path)
+{
+    char mapped_path[FILENAME_MAX];
+    return map_source_path(source_path, mapped_path) ? identity_of_path(mapped_path) : std::nullopt;
 }
 
 #endif
@@ -109,6 +233,27 @@ std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into)
 }
 
 FileHandle create_output_file(const char* name) { return FileHandle(create_for_writing(name)); }
+
+FileHandle open_locked_output_file(const char* name)
+{
+    FileHandle file(open_for_writing_unemptied(name));
+    if (!file || !lock_exclusively(file.descriptor())) return FileHandle();
+    return file;
+}
+
+bool empty_file(const FileHandle& file) { return empty_descriptor(file.descriptor()); }
+
+std::optional<FileIdentity> identity_of_open_file(const FileHandle& file)
+{
+    return identity_of_descriptor(file.descriptor());
+}
+
+std::optional<FileIdentity> identity_of_file(const char* name) { return identity_of_path(name); }
+
+std::optional<FileIdentity> identity_of_source_file(const char* source_path)
+{
+    return identity_of_source_path(source_path);
+}
 
 namespace {
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 
 // An open file, or none when the open failed. Closed exactly once, when the
@@ -45,11 +47,41 @@ std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into);
 // fopen's "wb" does. Returns no file when it cannot be created.
 FileHandle create_output_file(const char* name);
 
+// Opens name for writing in binary mode, creating it when it is missing but
+// leaving its bytes as they are, and waits until no other process holds the
+// file's lock, then takes it. Two programs that write the same file this way,
+// emptying it only once they hold the lock, write it one after the other,
+// never both at once. The lock is given up when the file is closed. Returns
+// no file when it cannot be opened or locked.
+//
+// The lock is advisory: flock on POSIX; on Windows, a lock on one byte far
+// past any content, so that readers of the file are never refused.
+FileHandle open_locked_output_file(const char* name);
+
+// Empties an open file. Returns false when it could not be emptied.
+bool empty_file(const FileHandle& file);
+
 // Writes the pieces one after the other, whole: in one call where the
 // platform has one for several pieces (writev on POSIX), otherwise one call a
 // piece. Returns false when the file did not take every byte (a full disk,
 // say); part of the pieces may then have been written.
 bool write_file(const FileHandle& file, std::span<const std::span<const unsigned char>> pieces);
+
+// Where a file lives: two names with the same identity are one file (hard
+// links, or a symbolic link and what it points to). The device and inode
+// number on POSIX; the volume serial number and file index on Windows.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file that name, or a language source path as built
+// with its backslashes, finds now (symbolic links followed). Nothing when
+// there is no such file or it cannot be examined (and always nothing on DOS).
+std::optional<FileIdentity> identity_of_file(const char* name);
+std::optional<FileIdentity> identity_of_source_file(const char* source_path);
+std::optional<FileIdentity> identity_of_open_file(const FileHandle& file);
 
 // Closes the file now. Returns false when the close reported a failure.
 bool close_file(FileHandle& file);

@@ -1,0 +1,11 @@
+// What a tool does when the system refuses it memory.
+#pragma once
+
+// From now on, an allocation through operator new that the system refuses
+// ends the program at once: what standard output holds so far is flushed,
+// message (a whole line, such as "kaldrun-dump: out of memory\n") goes to
+// standard error, and the exit status is 1, the status of any other failure
+// of the run. Without this the refusal would end the program by an uncaught
+// exception, with an abort's status that no caller expects. message must live
+// as long as the program.
+void end_program_when_memory_is_refused(const char* message);

@@ -1,0 +1,24 @@
+#include "platform/process_start.h"
+
+#if !defined(_WIN32) && !defined(__MSDOS__)
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+bool open_missing_standard_descriptors()
+{
+#if !defined(_WIN32) && !defined(__MSDOS__)
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number is the one just found closed, as those below
+        // it are open by now.
+        const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor) {
+            if (opened >= 0) close(opened);
+            return false;
+        }
+    }
+#endif
+    return true;
+}

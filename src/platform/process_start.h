@@ -1,0 +1,14 @@
+// What every tool does first, before it opens any file.
+#pragma once
+
+// Makes sure that each of the standard descriptors 0, 1 and 2 is open. One
+// that the caller left closed is opened on the null device: otherwise the
+// next file opened would be given its number, and whatever the program prints
+// to standard output or error would be written into that file (a catalogue,
+// say). Returns false when a closed one could not be reopened; the program
+// should then stop with a failure before it opens anything.
+//
+// On Windows the C runtime keeps descriptors 0 to 2 for the standard streams
+// even when the process was started without them, so no file can take their
+// numbers, and there is nothing to do.
+bool open_missing_standard_descriptors();
