@@ -191,6 +191,33 @@ TEST(CheckOutput, FullDiskIsAFailure)
     }
 }
 
+// With standard output closed, the first source opened would be given its
+// number, and the report would go to that file, read-only, and fail: the
+// closed descriptor is opened on the null device first, and the run is
+// judged by its findings alone.
+TEST(CheckOutput, ClosedStandardOutputIsNoFailure)
+{
+    ScratchDirectory scratch;
+    fs::copy(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path(), {}, 0, {1});
+    EXPECT_EQ(check.standard_error, "");
+    EXPECT_EQ(check.exit_status, 0);
+}
+
+// Each line repeats an identifier: a finding each, 2 MiB of source holding
+// far more than 32 MiB of them.
+TEST(CheckOutput, RefusedMemoryIsAFailureWithAMessage)
+{
+    if (!address_space_can_be_limited) GTEST_SKIP() << "RLIMIT_AS cannot bound a sanitized program";
+    ScratchDirectory scratch;
+    std::string source;
+    for (int i = 0; i < 300'000; ++i) source += "1.1:x\r\n";
+    scratch.write_file("NLS/TANGLOR.EN", source);
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path(), "/dev/null", 32u * 1024 * 1024);
+    EXPECT_EQ(check.standard_error, "kaldrun-check: out of memory\n");
+    EXPECT_EQ(check.exit_status, 1) << "(-1: killed by a signal, as by an uncaught std::bad_alloc)";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_folder_names(cases_directory)),
                          [](const testing::TestParamInfo<std::string>& info) { return test_name_of_case(info.param); });
 

@@ -1,7 +1,8 @@
 // kaldrun-dump --check on a catalogue of millions of tiny languages must take
 // memory in proportion to the file, not to the number of languages: it runs
 // here with its address space limited to three times the file's size plus an
-// allowance for the program's own mappings, and must finish.
+// allowance for the program's own mappings, and must finish. Where even that
+// is refused, it says so and fails with status 1, as any failed run does.
 
 #include "support/catalogue_bytes.h"
 #include "support/run_program.h"
@@ -12,15 +13,6 @@
 #include <cstdint>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KALDRUN_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KALDRUN_UNDER_ADDRESS_SANITIZER 1
-#endif
-
 namespace {
 
 // Just under 32 MiB: the file is read into a buffer that grows by doubling,
@@ -30,19 +22,23 @@ constexpr std::size_t file_size_target = 32u * 1024 * 1024 - 16;
 // The program's code, its libraries, stack and the C library's own buffers.
 constexpr std::uint64_t program_allowance = 64u * 1024 * 1024;
 
-TEST(DumpCheckMemory, MillionsOfTinyLanguagesFitInThreeTimesTheFile)
+// A catalogue of EN and then FR again and again, of about file_size bytes.
+std::string catalogue_of_tiny_languages(std::size_t file_size)
 {
-#ifdef KALDRUN_UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot bound the program";
-#endif
     // Entries of 7 bytes: code, block length 3, end record.
     const std::string tiny_english = catalogue_entry("EN", end_record);
     const std::string tiny_french = catalogue_entry("FR", end_record);
-    const std::size_t french_count = (file_size_target - catalogue_signature_bytes.size()) / tiny_french.size() - 1;
+    const std::size_t french_count = (file_size - catalogue_signature_bytes.size()) / tiny_french.size() - 1;
     std::string catalogue = catalogue_signature_bytes + tiny_english;
     catalogue.reserve(catalogue.size() + french_count * tiny_french.size());
     for (std::size_t i = 0; i < french_count; ++i) catalogue += tiny_french;
+    return catalogue;
+}
 
+TEST(DumpCheckMemory, MillionsOfTinyLanguagesFitInThreeTimesTheFile)
+{
+    if (!address_space_can_be_limited) GTEST_SKIP() << "RLIMIT_AS cannot bound a sanitized program";
+    const std::string catalogue = catalogue_of_tiny_languages(file_size_target);
     ScratchDirectory scratch;
     scratch.write_file("tanglor.lng", catalogue);
     const std::uint64_t limit = 3 * std::uint64_t{catalogue.size()} + program_allowance;
@@ -50,6 +46,18 @@ TEST(DumpCheckMemory, MillionsOfTinyLanguagesFitInThreeTimesTheFile)
         run_program(KALDRUN_DUMP_BINARY, {"--check", "tanglor.lng"}, scratch.path(), "/dev/null", limit);
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, 0) << "(-1: killed by a signal, as when an allocation failed)";
+}
+
+// 16 MiB hold the program but not a 16 MiB file as well.
+TEST(DumpCheckMemory, RefusedMemoryIsAFailureWithAMessage)
+{
+    if (!address_space_can_be_limited) GTEST_SKIP() << "RLIMIT_AS cannot bound a sanitized program";
+    ScratchDirectory scratch;
+    scratch.write_file("tanglor.lng", catalogue_of_tiny_languages(16u * 1024 * 1024));
+    const ProgramResult result = run_program(KALDRUN_DUMP_BINARY, {"--check", "tanglor.lng"}, scratch.path(),
+                                             "/dev/null", 16u * 1024 * 1024);
+    EXPECT_EQ(result.standard_error, "kaldrun-dump: out of memory\n");
+    EXPECT_EQ(result.exit_status, 1) << "(-1: killed by a signal, as by an uncaught std::bad_alloc)";
 }
 
 } // namespace

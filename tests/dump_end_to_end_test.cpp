@@ -220,4 +220,23 @@ TEST_P(DumpEndToEnd, Run)
 INSTANTIATE_TEST_SUITE_P(Cases, DumpEndToEnd, testing::ValuesIn(dump_cases()),
                          [](const testing::TestParamInfo<DumpCase>& info) { return info.param.name; });
 
+// With standard output closed the catalogue would be opened as descriptor 1,
+// read-only, and the listing written to it would fail; with standard error
+// closed too, the failure's message would go to the same file. The closed
+// descriptors are opened on the null device first, so the run is judged by
+// the file alone.
+TEST(DumpStart, ClosedStandardOutputIsNoFailure)
+{
+    ScratchDirectory scratch;
+    scratch.write_file("tanglor.lng", worked_example);
+    for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{1, 2}}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"tanglor.lng"}, std::vector<std::string>{"--check", "tanglor.lng"}}) {
+            const ProgramResult result = run_program(KALDRUN_DUMP_BINARY, arguments, scratch.path(), {}, 0, closed);
+            EXPECT_EQ(result.standard_error, "") << arguments.front() << ", " << closed.size() << " closed";
+            EXPECT_EQ(result.exit_status, 0) << arguments.front() << ", " << closed.size() << " closed";
+        }
+    }
+}
+
 } // namespace

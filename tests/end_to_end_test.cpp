@@ -56,10 +56,10 @@ const std::string computed_fr = "computed FR lang block of 18 bytes\r\n";
 
 // What a case puts into the scratch directory before the run.
 struct SetUpItem {
-    enum class Kind { file, directory, symlink_to_dev_full };
+    enum class Kind { file, directory, symlink_to_dev_full, hard_link, symlink };
     Kind kind;
     fs::path path;
-    std::string bytes;  // for a file
+    std::string bytes;  // for a file; for a link, the path it links to
 };
 
 SetUpItem file(fs::path path, std::string bytes)
@@ -69,6 +69,17 @@ SetUpItem file(fs::path path, std::string bytes)
 SetUpItem directory(fs::path path) { return {SetUpItem::Kind::directory, std::move(path), {}}; }
 // A disk that takes nothing: every write to it fails with ENOSPC.
 SetUpItem full_disk(fs::path path) { return {SetUpItem::Kind::symlink_to_dev_full, std::move(path), {}}; }
+// A second name for the file at target (set up before it), or a symbolic link
+// to target, which need not exist; target is relative to the scratch
+// directory.
+SetUpItem hard_link(fs::path path, std::string target)
+{
+    return {SetUpItem::Kind::hard_link, std::move(path), std::move(target)};
+}
+SetUpItem symlink(fs::path path, std::string target)
+{
+    return {SetUpItem::Kind::symlink, std::move(path), std::move(target)};
+}
 
 // What one output file must be after the run.
 struct ExpectedFile {
@@ -79,8 +90,9 @@ struct ExpectedFile {
 
 ExpectedFile absent() { return {ExpectedFile::Kind::absent, {}}; }
 ExpectedFile holds(std::string bytes) { return {ExpectedFile::Kind::bytes, std::move(bytes)}; }
-// Exactly as set up: the same bytes, the same directory or the same symlink;
-// absent when the case set up nothing there.
+// Exactly as set up: the same bytes, the same directory, the same symlink or
+// still a name of the file it was linked to; absent when the case set up
+// nothing there.
 ExpectedFile unchanged() { return {ExpectedFile::Kind::unchanged, {}}; }
 
 // What differs when the case runs against the Windows build; every part left
@@ -106,6 +118,7 @@ struct Case {
     ExpectedFile tanglor_lng;
     ExpectedFile default_lng;
     OnWindows on_windows = {};
+    std::vector<int> closed_descriptors = {};  // closed when the program starts, as by ">&-"
 };
 
 // Windows has no /dev/full; under wine a symlink to it would test wine's own
@@ -615,11 +628,150 @@ std::vector<Case> source_cases()
     };
 }
 
+// Nothing but entries ever reaches the catalogue, and no input is written
+// over: the run is refused when an output file is a source or the other
+// output (through a hard or symbolic link), and a closed standard descriptor
+// cannot lend its number to an output file.
+std::vector<Case> output_safety_cases()
+{
+    // 120 languages print more than the 4 KiB that fill standard output's
+    // buffer, which would then be written to whatever file descriptor 1 is.
+    const std::vector<std::string> many_fr(120, "fr");
+    std::string many_fr_catalogue = signature;
+    for (std::size_t i = 0; i < many_fr.size(); ++i) many_fr_catalogue += fr_entry;
+
+    return {
+        {"ClosedStandardOutput",
+         {file("NLS/TANGLOR.FR", fr_source)},
+         many_fr,
+         "",
+         0,
+         holds(many_fr_catalogue),
+         absent(),
+         {},
+         {1}},
+        // The catalogue would take descriptor 1 and the first source 2.
+        {"ClosedStandardOutputAndError",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source)},
+         many_fr,
+         "",
+         0,
+         holds(many_fr_catalogue),
+         absent(),
+         {},
+         {1, 2}},
+
+        // --- tanglor.lng is a source given: emptying it would lose the
+        // source. Refused with nothing written, the arguments after it not
+        // looked at.
+        {"CatalogueIsSource_HardLink",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
+          hard_link("tanglor.lng", "NLS/TANGLOR.EN")},
+         {"en", "fr"},
+         "ERR: TANGLOR.LNG is the same file as NLS\\TANGLOR.EN\n",
+         1,
+         unchanged(),
+         absent()},
+        {"CatalogueIsSource_Symlink",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
+          symlink("tanglor.lng", "NLS/TANGLOR.FR")},
+         {"en", "fr"},
+         "ERR: TANGLOR.LNG is the same file as NLS\\TANGLOR.FR\n",
+         1,
+         unchanged(),
+         absent()},
+        // Every code is compared, also one after a word that is no code.
+        {"CatalogueIsSource_AfterInvalidArgument",
+         {file("NLS/TANGLOR.FR", fr_source), symlink("tanglor.lng", "NLS/TANGLOR.FR")},
+         {"xyz", "Fr"},
+         "ERR: TANGLOR.LNG is the same file as NLS\\TANGLOR.FR\n",
+         1,
+         unchanged(),
+         absent()},
+        // A symlink to a source that does not exist: opening the catalogue
+        // creates the file, which is then the source given. Refused, rather
+        // than compiling the empty catalogue as the language.
+        {"CatalogueIsSource_DanglingSymlink",
+         {file("NLS/TANGLOR.FR", fr_source), symlink("tanglor.lng", "NLS/TANGLOR.DE")},
+         {"fr", "de"},
+         "ERR: TANGLOR.LNG is the same file as NLS\\TANGLOR.DE\n",
+         1,
+         unchanged(),
+         absent()},
+
+        // --- DEFAULT.LNG, written when EN is given, is the catalogue or a
+        // source given.
+        {"DefaultIsCatalogue_Symlink",
+         {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", "old catalogue"),
+          symlink("DEFAULT.LNG", "tanglor.lng")},
+         {"en"},
+         "ERR: DEFAULT.LNG is the same file as TANGLOR.LNG\n",
+         1,
+         unchanged(),
+         unchanged()},
+        // With no catalogue yet, the link points nowhere until the run
+        // creates the catalogue; it is refused all the same, the new
+        // catalogue left empty.
+        {"DefaultIsCatalogue_SymlinkToMissingCatalogue",
+         {file("NLS/TANGLOR.EN", en_source), symlink("DEFAULT.LNG", "tanglor.lng")},
+         {"en"},
+         "ERR: DEFAULT.LNG is the same file as TANGLOR.LNG\n",
+         1,
+         holds(""),
+         unchanged()},
+        {"DefaultIsCatalogue_HardLink",
+         {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", "old catalogue"),
+          hard_link("DEFAULT.LNG", "tanglor.lng")},
+         {"fr", "en"},
+         "ERR: DEFAULT.LNG is the same file as TANGLOR.LNG\n",
+         1,
+         unchanged(),
+         unchanged()},
+        {"DefaultIsSource_Symlink",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
+          symlink("DEFAULT.LNG", "NLS/TANGLOR.EN")},
+         {"fr", "en"},
+         "ERR: DEFAULT.LNG is the same file as NLS\\TANGLOR.EN\n",
+         1,
+         absent(),
+         unchanged()},
+        // Any source given, not only EN's: writing DEFAULT.LNG would
+        // overwrite it.
+        {"DefaultIsSource_HardLinkToOtherLanguage",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
+          hard_link("DEFAULT.LNG", "NLS/TANGLOR.FR")},
+         {"en", "fr"},
+         "ERR: DEFAULT.LNG is the same file as NLS\\TANGLOR.FR\n",
+         1,
+         absent(),
+         unchanged()},
+        // Without EN, DEFAULT.LNG is not written, so it may be anything.
+        {"DefaultIsSource_WithoutDefaultLanguage",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
+          symlink("DEFAULT.LNG", "NLS/TANGLOR.EN")},
+         {"fr"},
+         computed_fr,
+         0,
+         holds(signature + fr_entry),
+         unchanged()},
+        // The catalogue's match is told first.
+        {"CatalogueAndDefaultAreSources",
+         {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
+          symlink("DEFAULT.LNG", "NLS/TANGLOR.EN"), symlink("tanglor.lng", "NLS/TANGLOR.FR")},
+         {"en", "fr"},
+         "ERR: TANGLOR.LNG is the same file as NLS\\TANGLOR.FR\n",
+         1,
+         unchanged(),
+         unchanged()},
+    };
+}
+
 std::vector<Case> all_cases()
 {
     std::vector<Case> cases = driver_cases();
-    std::vector<Case> more = source_cases();
-    cases.insert(cases.end(), more.begin(), more.end());
+    for (std::vector<Case> more : {source_cases(), output_safety_cases()}) {
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
     return cases;
 }
 
@@ -679,6 +831,14 @@ void set_up(const ScratchDirectory& scratch, const SetUpItem& item)
         fs::create_directories(where.parent_path());
         fs::create_symlink("/dev/full", where);
         break;
+    case SetUpItem::Kind::hard_link:
+        fs::create_directories(where.parent_path());
+        fs::create_hard_link(scratch.path() / item.bytes, where);
+        break;
+    case SetUpItem::Kind::symlink:
+        fs::create_directories(where.parent_path());
+        fs::create_symlink(fs::relative(scratch.path() / item.bytes, where.parent_path()), where);
+        break;
     }
 }
 
@@ -707,6 +867,13 @@ void expect_output_file(const ScratchDirectory& scratch, const Case& c, const fs
         EXPECT_TRUE(diff.empty()) << diff;
     } else if (before->kind == SetUpItem::Kind::directory) {
         EXPECT_TRUE(fs::is_directory(status)) << "should still be the directory set up";
+    } else if (before->kind == SetUpItem::Kind::hard_link) {
+        ASSERT_TRUE(fs::is_regular_file(status)) << "should still be a regular file";
+        EXPECT_TRUE(fs::equivalent(where, scratch.path() / before->bytes))
+            << "should still be the file it was linked to, " << before->bytes;
+    } else if (before->kind == SetUpItem::Kind::symlink) {
+        ASSERT_TRUE(fs::is_symlink(status)) << "should still be the symlink set up";
+        EXPECT_EQ(fs::read_symlink(where), fs::relative(scratch.path() / before->bytes, where.parent_path()));
     } else {
         ASSERT_TRUE(fs::is_symlink(status)) << "should still be the symlink set up";
         EXPECT_EQ(fs::read_symlink(where), fs::path("/dev/full"));
@@ -789,10 +956,17 @@ TEST_P(EndToEnd, Run)
         c.standard_output = through_text_stream(c.standard_output);
     }
 
+    // valgrind and wine report their own troubles on standard error, and
+    // wine's start needs it: without it they fail, whatever the program does.
+    const bool launched = std::getenv("KALDRUN_TEST_LAUNCHER") != nullptr;
+    if (launched && std::find(c.closed_descriptors.begin(), c.closed_descriptors.end(), 2) != c.closed_descriptors.end()) {
+        GTEST_SKIP() << "closes standard error, which the launcher needs";
+    }
+
     ScratchDirectory scratch;
     for (const SetUpItem& item : c.set_up) set_up(scratch, item);
 
-    const ProgramResult result = run_program(target.binary, c.arguments, scratch.path());
+    const ProgramResult result = run_program(target.binary, c.arguments, scratch.path(), {}, 0, c.closed_descriptors);
 
     const std::string stdout_diff = difference(c.standard_output, result.standard_output);
     EXPECT_TRUE(stdout_diff.empty()) << "standard output: " << stdout_diff;
@@ -814,6 +988,67 @@ TEST_P(EndToEnd, Run)
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Two runs in one directory at the same moment, a third of the time one
+// starting while the other writes: the second waits for the first, so the
+// catalogue is always exactly one run's output, and DEFAULT.LNG the EN run's.
+// Each run alone gives the outputs compared with.
+TEST(ConcurrentRuns, LeaveOneRunsCatalogue)
+{
+    static const Target target = target_from_environment();
+    // Thousands of entries make each run write for milliseconds, long enough
+    // to overlap the other; under wine, whose start takes most of a run's
+    // time, fewer tries. EN once: each EN rewrites DEFAULT.LNG.
+    const std::vector<std::string> french_run(3000, "fr");
+    std::vector<std::string> english_run(3000, "fr");
+    english_run.front() = "en";
+    const int tries = target.windows() ? 4 : 20;
+
+    struct Outputs {
+        std::optional<std::string> catalogue;
+        std::optional<std::string> default_catalogue;
+    };
+    const auto run_alone = [&](const std::vector<std::string>& arguments) {
+        ScratchDirectory scratch;
+        scratch.write_file("NLS/TANGLOR.EN", en_source);
+        scratch.write_file("NLS/TANGLOR.FR", fr_source);
+        EXPECT_EQ(run_program(target.binary, arguments, scratch.path()).exit_status, 0);
+        return Outputs{scratch.read_file("tanglor.lng"), scratch.read_file("DEFAULT.LNG")};
+    };
+    const Outputs french_alone = run_alone(french_run);
+    const Outputs english_alone = run_alone(english_run);
+    ASSERT_TRUE(french_alone.catalogue && english_alone.catalogue && english_alone.default_catalogue);
+
+    for (int i = 0; i < tries; ++i) {
+        SCOPED_TRACE("try " + std::to_string(i + 1));
+        ScratchDirectory scratch;
+        scratch.write_file("NLS/TANGLOR.EN", en_source);
+        scratch.write_file("NLS/TANGLOR.FR", fr_source);
+        for (const ProgramResult& result :
+             run_programs_together(target.binary, {french_run, english_run}, scratch.path())) {
+            EXPECT_EQ(result.exit_status, 0);
+        }
+        const std::optional<std::string> catalogue = scratch.read_file("tanglor.lng");
+        ASSERT_TRUE(catalogue.has_value());
+        EXPECT_TRUE(catalogue == french_alone.catalogue || catalogue == english_alone.catalogue)
+            << "the catalogue is neither run's output: " << catalogue->size() << " bytes, where FR's run writes "
+            << french_alone.catalogue->size() << " and EN's " << english_alone.catalogue->size();
+        EXPECT_EQ(scratch.read_file("DEFAULT.LNG"), english_alone.default_catalogue);
+    }
+}
+
+// Standard output is the run's report, not its product: when it cannot be
+// written, the files are still complete and the run succeeds.
+TEST(UncheckedReport, FullDiskBehindStandardOutput)
+{
+    if (target_from_environment().windows()) GTEST_SKIP() << "Windows has no /dev/full";
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", en_source);
+    const ProgramResult result = run_program(KALDRUN_BINARY, {"en"}, scratch.path(), "/dev/full");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(scratch.read_file("tanglor.lng"), signature + en_entry);
+    EXPECT_EQ(scratch.read_file("DEFAULT.LNG"), en_entry);
+}
 
 } // namespace
 

@@ -6,6 +6,23 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALDRUN_TESTS_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KALDRUN_TESTS_UNDER_ADDRESS_SANITIZER 1
+#endif
+
+// Whether a program built alongside these tests can run with its address
+// space limited: AddressSanitizer reserves terabytes of it at start.
+#ifdef KALDRUN_TESTS_UNDER_ADDRESS_SANITIZER
+inline constexpr bool address_space_can_be_limited = false;
+#else
+inline constexpr bool address_space_can_be_limited = true;
+#endif
+
 struct ProgramResult {
     std::string standard_output;  // every byte, unchanged
     std::string standard_error;   // every byte, unchanged
@@ -20,6 +37,10 @@ struct ProgramResult {
 // When address_space_limit is not 0, the program runs with RLIMIT_AS set to
 // that many bytes: an allocation beyond it fails inside the program.
 //
+// Each descriptor in closed_descriptors (0, 1 or 2) is closed when the program
+// starts, as the shell's ">&-" leaves it; what the program would have written
+// there is not collected.
+//
 // When the environment variable KALDRUN_TEST_LAUNCHER holds a command (an
 // absolute path and its options, separated by spaces), the program runs under
 // it: the memory checker's test runs the end-to-end cases this way, and the
@@ -27,4 +48,12 @@ struct ProgramResult {
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory,
                           const std::filesystem::path& standard_output_file = {},
-                          std::uint64_t address_space_limit = 0);
+                          std::uint64_t address_space_limit = 0,
+                          const std::vector<int>& closed_descriptors = {});
+
+// Starts program once for each list of arguments, all in working_directory
+// and each as run_program starts it, before waiting for any of them; returns
+// their results in the order of the lists.
+std::vector<ProgramResult> run_programs_together(const std::filesystem::path& program,
+                                                 const std::vector<std::vector<std::string>>& argument_lists,
+                                                 const std::filesystem::path& working_directory);
