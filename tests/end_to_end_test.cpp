@@ -956,11 +956,11 @@ TEST_P(EndToEnd, Run)
         c.standard_output = through_text_stream(c.standard_output);
     }
 
-    // valgrind and wine report their own troubles on standard error, and
-    // wine's start needs it: without it they fail, whatever the program does.
-    const bool launched = std::getenv("KALDRUN_TEST_LAUNCHER") != nullptr;
-    if (launched && std::find(c.closed_descriptors.begin(), c.closed_descriptors.end(), 2) != c.closed_descriptors.end()) {
-        GTEST_SKIP() << "closes standard error, which the launcher needs";
+    // valgrind reports what it finds on standard error: without it, it fails
+    // whatever the program does. (wine runs without it.)
+    const bool under_memory_checker = !target.windows() && std::getenv("KALDRUN_TEST_LAUNCHER") != nullptr;
+    if (under_memory_checker && std::find(c.closed_descriptors.begin(), c.closed_descriptors.end(), 2) != c.closed_descriptors.end()) {
+        GTEST_SKIP() << "closes standard error, which the memory checker needs";
     }
 
     ScratchDirectory scratch;
@@ -997,12 +997,14 @@ TEST(ConcurrentRuns, LeaveOneRunsCatalogue)
 {
     static const Target target = target_from_environment();
     // Thousands of entries make each run write for milliseconds, long enough
-    // to overlap the other; under wine, whose start takes most of a run's
-    // time, fewer tries. EN once: each EN rewrites DEFAULT.LNG.
-    const std::vector<std::string> french_run(3000, "fr");
-    std::vector<std::string> english_run(3000, "fr");
-    english_run.front() = "en";
+    // to overlap the other; under wine, where each write is slower and the
+    // start takes a good part of a second, fewer of both. EN once: each EN
+    // rewrites DEFAULT.LNG.
+    const std::size_t codes = target.windows() ? 300 : 3000;
     const int tries = target.windows() ? 4 : 20;
+    const std::vector<std::string> french_run(codes, "fr");
+    std::vector<std::string> english_run(codes, "fr");
+    english_run.front() = "en";
 
     struct Outputs {
         std::optional<std::string> catalogue;

@@ -168,6 +168,13 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
         return 1;
     }
 
+    // An output that is an input is refused before anything is touched, and
+    // looked for once more when the catalogue is open and locked, before a
+    // byte of it changes: that also finds a link that led nowhere until the
+    // open created its target, and a change made while this run waited.
+    const std::span<const char* const> words = arguments.subspan(1);
+    if (outputs_are_inputs(words, identity_of_file(catalogue_file_name))) return 1;
+
     // Held, and locked, until the run ends: a second run in the same
     // directory waits here until this one has closed the catalogue, so the
     // file is always one run's output, and DEFAULT.LNG is written only under
@@ -177,18 +184,14 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
         print_message(ConsoleMessage::cannot_create_catalogue);
         return 1;
     }
-    // The files are compared once the catalogue exists and is ours, before a
-    // byte of it changes: a link that pointed nowhere until the open created
-    // its target is caught too, and so is a change made while this run
-    // waited for the lock.
-    if (outputs_are_inputs(arguments.subspan(1), identity_of_open_file(catalogue.file))) return 1;
+    if (outputs_are_inputs(words, identity_of_open_file(catalogue.file))) return 1;
     if (!empty_file(catalogue.file)) {
         print_message(ConsoleMessage::cannot_create_catalogue);
         return 1;
     }
 
     const std::span<unsigned char, max_block_length> block(block_buffer.get(), max_block_length);
-    int exit_status = handle_language_codes(arguments.subspan(1), block, catalogue);
+    int exit_status = handle_language_codes(words, block, catalogue);
 
     // A run that stopped before its first entry still leaves the signature.
     // Only the run's first failure is reported.

@@ -17,8 +17,12 @@
 #include <unistd.h>
 #endif
 #if defined(_WIN32)
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #endif
 
@@ -140,8 +144,13 @@ bool lock_exclusively(int descriptor)
     return true;
 }
 
+// Only a regular file is emptied, as open's O_TRUNC does: a device such as
+// /dev/null, or a pipe, has no length to cut.
 bool empty_descriptor(int descriptor)
 {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return false;
+    if (!S_ISREG(status.st_mode)) return true;
     while (ftruncate(descriptor, 0) != 0) {
         if (errno != EINTR) return false;
     }
