@@ -4,8 +4,6 @@
 #include "check/printf_format.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 
 namespace {
 
