@@ -97,21 +97,37 @@ int handle_language_codes(std::span<const char* const> arguments,
     return 0;
 }
 
+// One bit for each of the 65536 codes: which ones a pass over the command
+// line has met. A code given again names the same source, which need not be
+// examined again (a run may give hundreds of codes, a few of them distinct).
+using MetCodes = unsigned char[65536 / 8];
+
+// Whether code was met before in this pass; marks it met.
+bool met_before(LanguageCode code, MetCodes& met)
+{
+    const unsigned index = unsigned{code.byte(0)} << 8 | code.byte(1);
+    const auto bit = static_cast<unsigned char>(1u << (index % 8));
+    const bool before = (met[index / 8] & bit) != 0;
+    met[index / 8] |= bit;
+    return before;
+}
+
 // Looks for an output file that is also an input of the run, through a hard
 // or symbolic link: emptying tanglor.lng would then destroy a source before
 // it is read, and writing DEFAULT.LNG would overwrite the catalogue or a
 // source. The words are the command line's, after the program's name;
 // those that are no language code are left to the run to report. catalogue
-// is the identity of the open tanglor.lng. Returns true after printing the
-// first match found, in this order: tanglor.lng is the source of a code
-// given; with EN given, DEFAULT.LNG is tanglor.lng, or the source of a code
-// given.
+// is the identity of tanglor.lng, nothing when it does not exist. Returns
+// true after printing the first match found, in this order: tanglor.lng is
+// the source of a code given; with EN given, DEFAULT.LNG is tanglor.lng, or
+// the source of a code given.
 bool outputs_are_inputs(std::span<const char* const> words, const std::optional<FileIdentity>& catalogue)
 {
+    MetCodes met = {};
     bool default_language_given = false;
     for (const char* word : words) {
         const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
-        if (!code) continue;
+        if (!code || met_before(*code, met)) continue;
         default_language_given = default_language_given || code->is_default();
         const SourcePath source_path = source_path_of(*code);
         if (catalogue && identity_of_source_file(source_path.text) == catalogue) {
@@ -127,9 +143,10 @@ bool outputs_are_inputs(std::span<const char* const> words, const std::optional<
         print_message(ConsoleMessage::default_catalogue_is_catalogue);
         return true;
     }
+    MetCodes met_again = {};
     for (const char* word : words) {
         const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
-        if (!code) continue;
+        if (!code || met_before(*code, met_again)) continue;
         const SourcePath source_path = source_path_of(*code);
         if (identity_of_source_file(source_path.text) == default_catalogue) {
             print_message(ConsoleMessage::default_catalogue_is_source, source_path.text);
