@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -71,7 +73,7 @@ SetUpItem directory(fs::path path) { return {SetUpItem::Kind::directory, std::mo
 SetUpItem full_disk(fs::path path) { return {SetUpItem::Kind::symlink_to_dev_full, std::move(path), {}}; }
 // A second name for the file at target (set up before it), or a symbolic link
 // to target, which need not exist; target is relative to the scratch
-// directory.
+// directory, or for a symbolic link an absolute path.
 SetUpItem hard_link(fs::path path, std::string target)
 {
     return {SetUpItem::Kind::hard_link, std::move(path), std::move(target)};
@@ -650,6 +652,18 @@ std::vector<Case> output_safety_cases()
          absent(),
          {},
          {1}},
+        // Descriptor 0 is reopened first: else the null device opened for 1
+        // would be given 0.
+        {"ClosedStandardInputAndOutput",
+         {file("NLS/TANGLOR.FR", fr_source)},
+         many_fr,
+         "",
+         0,
+         holds(many_fr_catalogue),
+         absent(),
+         {.skip_reason = "wine itself breaks (a protocol error with its server) when started with standard "
+                         "input and output closed"},
+         {0, 1}},
         // The catalogue would take descriptor 1 and the first source 2.
         {"ClosedStandardOutputAndError",
          {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source)},
@@ -754,6 +768,16 @@ std::vector<Case> output_safety_cases()
          0,
          holds(signature + fr_entry),
          unchanged()},
+        // Both outputs thrown away: a device holds nothing to lose, so it is
+        // no match.
+        {"BothOutputsToNullDevice",
+         {file("NLS/TANGLOR.EN", en_source), symlink("tanglor.lng", "/dev/null"), symlink("DEFAULT.LNG", "/dev/null")},
+         {"en"},
+         computed_en,
+         0,
+         unchanged(),
+         unchanged(),
+         {.skip_reason = "a symlink to /dev/null, a device that Windows does not have"}},
         // The catalogue's match is told first.
         {"CatalogueAndDefaultAreSources",
          {file("NLS/TANGLOR.EN", en_source), file("NLS/TANGLOR.FR", fr_source),
@@ -817,6 +841,15 @@ std::string difference(std::string_view expected, std::string_view actual)
     return out.str();
 }
 
+// What a symlink of the set-up holds: an absolute target as it is, a target
+// in the scratch directory relative to the link's folder.
+fs::path link_target(const ScratchDirectory& scratch, const SetUpItem& item)
+{
+    const fs::path target(item.bytes);
+    if (target.is_absolute()) return target;
+    return fs::relative(scratch.path() / target, (scratch.path() / item.path).parent_path());
+}
+
 void set_up(const ScratchDirectory& scratch, const SetUpItem& item)
 {
     const fs::path where = scratch.path() / item.path;
@@ -837,7 +870,7 @@ void set_up(const ScratchDirectory& scratch, const SetUpItem& item)
         break;
     case SetUpItem::Kind::symlink:
         fs::create_directories(where.parent_path());
-        fs::create_symlink(fs::relative(scratch.path() / item.bytes, where.parent_path()), where);
+        fs::create_symlink(link_target(scratch, item), where);
         break;
     }
 }
@@ -873,7 +906,7 @@ void expect_output_file(const ScratchDirectory& scratch, const Case& c, const fs
             << "should still be the file it was linked to, " << before->bytes;
     } else if (before->kind == SetUpItem::Kind::symlink) {
         ASSERT_TRUE(fs::is_symlink(status)) << "should still be the symlink set up";
-        EXPECT_EQ(fs::read_symlink(where), fs::relative(scratch.path() / before->bytes, where.parent_path()));
+        EXPECT_EQ(fs::read_symlink(where), link_target(scratch, *before));
     } else {
         ASSERT_TRUE(fs::is_symlink(status)) << "should still be the symlink set up";
         EXPECT_EQ(fs::read_symlink(where), fs::path("/dev/full"));
@@ -989,21 +1022,23 @@ TEST_P(EndToEnd, Run)
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-// Two runs in one directory at the same moment, a third of the time one
-// starting while the other writes: the second waits for the first, so the
-// catalogue is always exactly one run's output, and DEFAULT.LNG the EN run's.
-// Each run alone gives the outputs compared with.
+// Two runs in one directory at the same moment, the second started a little
+// after the first and three quarters as long. The second to take the lock
+// waits for the first, so the catalogue is always exactly one run's output,
+// and DEFAULT.LNG the EN run's. Without the lock both would write the file at
+// once, each at its own offset: where they keep pace the bytes are mixed,
+// and where the shorter one trails it leaves the longer one's tail behind
+// its own output. Each run alone gives the outputs compared with.
 TEST(ConcurrentRuns, LeaveOneRunsCatalogue)
 {
     static const Target target = target_from_environment();
-    // Thousands of entries make each run write for milliseconds, long enough
-    // to overlap the other; under wine, where each write is slower and the
-    // start takes a good part of a second, fewer of both. EN once: each EN
-    // rewrites DEFAULT.LNG.
-    const std::size_t codes = target.windows() ? 300 : 3000;
+    // Thousands of entries make each run write for milliseconds; under wine,
+    // where each write is slower and a start takes a good part of a second,
+    // fewer entries and tries. EN once: each EN rewrites DEFAULT.LNG.
+    const std::size_t codes = target.windows() ? 600 : 3000;
     const int tries = target.windows() ? 4 : 20;
     const std::vector<std::string> french_run(codes, "fr");
-    std::vector<std::string> english_run(codes, "fr");
+    std::vector<std::string> english_run(codes * 3 / 4, "fr");
     english_run.front() = "en";
 
     struct Outputs {
@@ -1041,12 +1076,36 @@ TEST(ConcurrentRuns, LeaveOneRunsCatalogue)
 
 // Standard output is the run's report, not its product: when it cannot be
 // written, the files are still complete and the run succeeds.
+TEST(UncheckedReport, ReaderOfTheReportGone)
+{
+    if (target_from_environment().windows()) GTEST_SKIP() << "the pipe is given by its /dev/fd name";
+    // A pipe whose reading end is closed: a write to it fails with EPIPE, or
+    // by default ends the writer with SIGPIPE. 120 languages fill standard
+    // output's buffer long before the run ends.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    std::vector<std::string> codes(120, "fr");
+    codes.push_back("en");
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", en_source);
+    scratch.write_file("NLS/TANGLOR.FR", fr_source);
+    const ProgramResult result =
+        run_program(target_from_environment().binary, codes, scratch.path(), "/dev/fd/" + std::to_string(ends[1]));
+    close(ends[1]);
+    EXPECT_EQ(result.exit_status, 0) << "(-1: ended by a signal)";
+    std::string catalogue = signature;
+    for (std::size_t i = 0; i < 120; ++i) catalogue += fr_entry;
+    EXPECT_EQ(scratch.read_file("tanglor.lng"), catalogue + en_entry);
+    EXPECT_EQ(scratch.read_file("DEFAULT.LNG"), en_entry);
+}
+
 TEST(UncheckedReport, FullDiskBehindStandardOutput)
 {
     if (target_from_environment().windows()) GTEST_SKIP() << "Windows has no /dev/full";
     ScratchDirectory scratch;
     scratch.write_file("NLS/TANGLOR.EN", en_source);
-    const ProgramResult result = run_program(KALDRUN_BINARY, {"en"}, scratch.path(), "/dev/full");
+    const ProgramResult result = run_program(target_from_environment().binary, {"en"}, scratch.path(), "/dev/full");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(scratch.read_file("tanglor.lng"), signature + en_entry);
     EXPECT_EQ(scratch.read_file("DEFAULT.LNG"), en_entry);

@@ -77,7 +77,11 @@ int close_descriptor(int descriptor)
 std::optional<FileIdentity> identity_of_handle(HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION information;
-    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)) return std::nullopt;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK
+        || !GetFileInformationByHandle(handle, &information)
+        || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
     return FileIdentity{information.dwVolumeSerialNumber,
                         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
@@ -159,8 +163,9 @@ bool empty_descriptor(int descriptor)
 
 int close_descriptor(int descriptor) { return close(descriptor); }
 
-FileIdentity identity_of_status(const struct stat& status)
+std::optional<FileIdentity> identity_of_status(const struct stat& status)
 {
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 

@@ -76,9 +76,11 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of the file that name, or a language source path as built
-// with its backslashes, finds now (symbolic links followed). Nothing when
-// there is no such file or it cannot be examined (and always nothing on DOS).
+// The identity of the regular file that name, or a language source path as
+// built with its backslashes, finds now (symbolic links followed). Nothing
+// when there is no such file, it cannot be examined, or it is no regular file:
+// a device such as /dev/null, a pipe or a directory holds no bytes that
+// writing through another name could destroy. Always nothing on DOS.
 std::optional<FileIdentity> identity_of_file(const char* name);
 std::optional<FileIdentity> identity_of_source_file(const char* source_path);
 std::optional<FileIdentity> identity_of_open_file(const FileHandle& file);

@@ -8,4 +8,10 @@
 // of the run. Without this the refusal would end the program by an uncaught
 // exception, with an abort's status that no caller expects. message must live
 // as long as the program.
+//
+// The C++ library also calls the handler for a nothrow request, such as the
+// spare buffer that std::stable_sort asks for and would do without: such a
+// refusal ends the program too. When memory is that short, the next request
+// would hardly be granted, and the end comes where it is plain, not inside a
+// function that may not throw.
 void end_program_when_memory_is_refused(const char* message);

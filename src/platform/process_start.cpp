@@ -2,6 +2,7 @@
 
 #if !defined(_WIN32) && !defined(__MSDOS__)
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -21,4 +22,11 @@ bool open_missing_standard_descriptors()
     }
 #endif
     return true;
+}
+
+void ignore_broken_pipes()
+{
+#if !defined(_WIN32) && !defined(__MSDOS__)
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }

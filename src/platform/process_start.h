@@ -12,3 +12,10 @@
 // even when the process was started without them, so no file can take their
 // numbers, and there is nothing to do.
 bool open_missing_standard_descriptors();
+
+// Makes a write to a pipe whose reader has gone fail like any other write,
+// instead of ending the program with SIGPIPE. For a program whose standard
+// output is only a report on the files it makes: `kaldrun ... | head -1`
+// must still finish its files. Nothing to do on Windows, which has no such
+// signal.
+void ignore_broken_pipes();
