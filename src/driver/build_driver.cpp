@@ -97,12 +97,12 @@ int handle_language_codes(std::span<const char* const> arguments,
     return 0;
 }
 
-// One bit for each of the 65536 codes: which ones a pass over the command
+// One bit for each of the 65536 codes: which ones the pass over the command
 // line has met. A code given again names the same source, which need not be
 // examined again (a run may give hundreds of codes, a few of them distinct).
 using MetCodes = unsigned char[65536 / 8];
 
-// Whether code was met before in this pass; marks it met.
+// Whether code was met before; marks it met.
 bool met_before(LanguageCode code, MetCodes& met)
 {
     const unsigned index = unsigned{code.byte(0)} << 8 | code.byte(1);
@@ -123,35 +123,34 @@ bool met_before(LanguageCode code, MetCodes& met)
 // the source of a code given.
 bool outputs_are_inputs(std::span<const char* const> words, const std::optional<FileIdentity>& catalogue)
 {
-    MetCodes met = {};
+    const std::optional<FileIdentity> default_catalogue = identity_of_file(default_catalogue_file_name);
     bool default_language_given = false;
+    // The first source given that DEFAULT.LNG is: told only after every
+    // source has been compared with tanglor.lng, whose match comes first.
+    std::optional<SourcePath> default_catalogue_source;
+    MetCodes met = {};
     for (const char* word : words) {
         const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
         if (!code || met_before(*code, met)) continue;
         default_language_given = default_language_given || code->is_default();
         const SourcePath source_path = source_path_of(*code);
-        if (catalogue && identity_of_source_file(source_path.text) == catalogue) {
+        const std::optional<FileIdentity> source = identity_of_source_file(source_path.text);
+        if (!source) continue;
+        if (source == catalogue) {
             print_message(ConsoleMessage::catalogue_is_source, source_path.text);
             return true;
         }
+        if (source == default_catalogue && !default_catalogue_source) default_catalogue_source = source_path;
     }
-    if (!default_language_given) return false;
+    if (!default_language_given || !default_catalogue) return false;
 
-    const std::optional<FileIdentity> default_catalogue = identity_of_file(default_catalogue_file_name);
-    if (!default_catalogue) return false;
     if (default_catalogue == catalogue) {
         print_message(ConsoleMessage::default_catalogue_is_catalogue);
         return true;
     }
-    MetCodes met_again = {};
-    for (const char* word : words) {
-        const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
-        if (!code || met_before(*code, met_again)) continue;
-        const SourcePath source_path = source_path_of(*code);
-        if (identity_of_source_file(source_path.text) == default_catalogue) {
-            print_message(ConsoleMessage::default_catalogue_is_source, source_path.text);
-            return true;
-        }
+    if (default_catalogue_source) {
+        print_message(ConsoleMessage::default_catalogue_is_source, default_catalogue_source->text);
+        return true;
     }
     return false;
 }
