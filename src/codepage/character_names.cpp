@@ -1,0 +1,1 @@
+#include "codepage/character_names.h"

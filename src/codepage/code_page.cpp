@@ -1,0 +1,1 @@
+#include "codepage/code_page.h"

@@ -1,0 +1,41 @@
+// The DOS code pages that a language source's bytes can be shown in, and the
+// conversion of its text between those bytes and Unicode.
+//
+// A code page maps each byte from 0x80 up to one Unicode character; a few
+// code pages leave some of those bytes undefined. The bytes below 0x80 are
+// ASCII in every code page (the controls stay controls). The tables are made
+// from glibc's iconv mappings by generate_code_pages.py, so that the tools
+// convert alike on every platform without iconv.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// What an undefined byte maps to.
+inline constexpr char32_t undefined_character = 0xFFFFFFFF;
+
+struct CodePage {
+    std::uint16_t number = 0;                // 850 for CP850
+    const char32_t* upper_half = nullptr;    // 128 characters, of bytes 0x80 to 0xFF
+};
+
+// Every built-in code page, in ascending number.
+std::span<const CodePage> code_pages();
+
+// The code page of a name "CPnnn" in any case ("cp850", "CP850"), or nullptr
+// when the name is of no built-in code page.
+const CodePage* code_page_named(std::string_view name);
+
+// The name "CPnnn".
+std::string code_page_name(const CodePage& code_page);
+
+// The character that byte shows: the byte itself below 0x80, else the table's
+// character, undefined_character when the code page leaves the byte undefined.
+char32_t character_of_byte(const CodePage& code_page, unsigned char byte);
+
+// The byte that shows character: itself below 0x80, else the table's byte;
+// nothing when the code page has no byte for it.
+std::optional<unsigned char> byte_of_character(const CodePage& code_page, char32_t character);

@@ -1,0 +1,1 @@
+#include "codepage/utf8.h"

@@ -1,0 +1,1 @@
+#include "po/po_file.h"

@@ -1,0 +1,2 @@
+#include "codepage/code_page.h"
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+#include "po/po_file.h"
+#include <gtest/gtest.h>
