@@ -7,6 +7,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file_handle.h"
 #include "source/language_compiler.h"
+#include "source/source_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,29 +56,6 @@ ParseOutcome parse_arguments(std::span<const char* const> words, CheckOptions& o
         }
     }
     return ParseOutcome::run;
-}
-
-constexpr std::string_view source_name_prefix = "TANGLOR.";
-
-// Letters in ASCII upper case, as a case-insensitive file system compares
-// names; other bytes as they are.
-char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_but_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return folded(x) == folded(y);
-           });
-}
-
-// The code of a file name of the form TANGLOR.XX, in any case, or nothing.
-std::optional<LanguageCode> code_of_source_name(const std::string& name)
-{
-    if (name.size() != source_name_prefix.size() + language_code_length) return std::nullopt;
-    if (!same_but_case(std::string_view(name).substr(0, source_name_prefix.size()), source_name_prefix)) {
-        return std::nullopt;
-    }
-    return LanguageCode::from_argument(name.c_str() + source_name_prefix.size());
 }
 
 // A name in NLS that differs from code's source name in case only, for a
