@@ -125,6 +125,12 @@ ReplaceFailure replace_file(const std::string& path, std::string_view bytes)
     return ReplaceFailure::none;
 }
 
+bool path_exists(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
 bool is_directory(const std::string& path)
 {
     struct stat status {};

@@ -21,6 +21,9 @@ enum class ReplaceFailure {
 // the new file is removed and path is left as it was.
 ReplaceFailure replace_file(const std::string& path, std::string_view bytes);
 
+// Whether something (a file, a directory, anything) is at path now.
+bool path_exists(const std::string& path);
+
 // Whether path is a directory now.
 bool is_directory(const std::string& path);
 

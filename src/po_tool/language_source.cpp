@@ -1,0 +1,193 @@
+#include "po_tool/language_source.h"
+
+#include "codepage/utf8.h"
+#include "platform/file_handle.h"
+#include "source/language_compiler.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The whole file, or nothing on a read error.
+std::optional<std::string> read_whole_file(const FileHandle& file)
+{
+    std::string bytes;
+    std::array<unsigned char, 64 * 1024> piece;
+    for (;;) {
+        const std::ptrdiff_t count = read_file(file, piece);
+        if (count < 0) return std::nullopt;
+        if (count == 0) return bytes;
+        bytes.append(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(count));
+    }
+}
+
+struct MemoryBytes {
+    std::string_view bytes;
+};
+
+std::ptrdiff_t read_memory(void* context, std::span<unsigned char> into)
+{
+    auto& memory = *static_cast<MemoryBytes*>(context);
+    const std::size_t count = std::min(into.size(), memory.bytes.size());
+    std::memcpy(into.data(), memory.bytes.data(), count);
+    memory.bytes.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
+LanguageSource read_language_source(LanguageCode code)
+{
+    const SourcePath source_path = source_path_of(code);
+    LanguageSource source;
+    // Messages and PO references name sources with slashes on every platform.
+    source.path = source_path.text;
+    for (char& c : source.path) {
+        if (c == '\\') c = '/';
+    }
+    const FileHandle file = open_source_file(source_path.text);
+    if (!file) return source;
+    const std::optional<std::string> bytes = read_whole_file(file);
+    if (!bytes) {
+        source.state = SourceState::unreadable;
+        return source;
+    }
+    source.state = SourceState::read;
+    const std::size_t first_line_feed = bytes->find('\n');
+    source.crlf_line_ends = first_line_feed != std::string::npos && first_line_feed > 0 &&
+                            (*bytes)[first_line_feed - 1] == '\r';
+
+    MemoryBytes memory{*bytes};
+    std::vector<unsigned char> chunk(source_chunk_capacity + source_scan_padding);
+    SourceReader reader = start_source_reader(ByteSource{read_memory, &memory}, chunk);
+    bool entry_seen = false;
+    read_source_lines(reader, [&](const SourceLine& line) {
+        source.lines.push_back({line.number, line.kind, line.message_id, std::string(line.text)});
+        if (line.kind == LineKind::entry) entry_seen = true;
+        std::string name;
+        if (!entry_seen && source.declaration_line == 0 && line.kind == LineKind::comment &&
+            is_charset_declaration(line.text, name)) {
+            source.declaration_line = line.number;
+            source.declared_name = name;
+        }
+        return true;
+    });
+    return source;
+}
+
+std::size_t first_entry_index(const LanguageSource& source)
+{
+    for (std::size_t index = 0; index < source.lines.size(); ++index) {
+        if (source.lines[index].kind == LineKind::entry) return index;
+    }
+    return source.lines.size();
+}
+
+bool is_charset_declaration(std::string_view comment, std::string& name)
+{
+    constexpr std::string_view keyword = "charset";
+    std::string_view rest = trimmed(comment);
+    if (rest.size() < keyword.size()) return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        if (lower(rest[i]) != keyword[i]) return false;
+    }
+    rest = trimmed(rest.substr(keyword.size()));
+    if (rest.empty() || rest.front() != ':') return false;
+    name = std::string(trimmed(rest.substr(1)));
+    return true;
+}
+
+std::string charset_declaration_text(const CodePage& code_page) { return " charset: " + code_page_name(code_page); }
+
+std::string message_id_text(std::uint16_t message_id)
+{
+    return std::to_string(message_id >> 8) + "." + std::to_string(message_id & 0xFF);
+}
+
+std::optional<std::uint16_t> parse_message_id_text(std::string_view text)
+{
+    unsigned numbers[2] = {0, 0};
+    std::size_t at = 0;
+    for (unsigned& number : numbers) {
+        std::size_t digits = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
+            number = number * 10 + static_cast<unsigned>(text[at] - '0');
+            ++at;
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || number > 255) return std::nullopt;
+        if (&number == &numbers[0]) {
+            if (at >= text.size() || text[at] != '.') return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != text.size()) return std::nullopt;
+    return static_cast<std::uint16_t>(numbers[0] << 8 | numbers[1]);
+}
+
+std::optional<std::size_t> source_bytes_to_utf8(std::string_view bytes, const CodePage* code_page, std::string& out)
+{
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(byte));
+            continue;
+        }
+        if (code_page == nullptr) return at;
+        const char32_t character = character_of_byte(*code_page, byte);
+        if (character == undefined_character) return at;
+        append_utf8(out, character);
+    }
+    return std::nullopt;
+}
+
+std::optional<char32_t> utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, std::string& out)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Character decoded = decode_utf8(utf8, at);
+        if (decoded.length == 0) return static_cast<char32_t>(static_cast<unsigned char>(utf8[at]));
+        at += decoded.length;
+        if (decoded.character < 0x80) {
+            out.push_back(static_cast<char>(decoded.character));
+            continue;
+        }
+        const std::optional<unsigned char> byte =
+            code_page == nullptr ? std::nullopt : byte_of_character(*code_page, decoded.character);
+        if (!byte) return decoded.character;
+        out.push_back(static_cast<char>(*byte));
+    }
+    return std::nullopt;
+}
+
+std::string converted_comment(std::string_view bytes, const CodePage* from, const CodePage* to)
+{
+    if (from == to || from == nullptr || to == nullptr) return std::string(bytes);
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.push_back(c);
+            continue;
+        }
+        const char32_t character = character_of_byte(*from, byte);
+        const std::optional<unsigned char> converted =
+            character == undefined_character ? std::nullopt : byte_of_character(*to, character);
+        out.push_back(converted ? static_cast<char>(*converted) : '?');
+    }
+    return out;
+}

@@ -1,0 +1,77 @@
+// A language source read whole for kaldrun-po: every line with its kind, the
+// code page that its bytes are shown in, and the conversion of its texts to
+// and from UTF-8.
+//
+// A source declares its code page in a comment line before its first entry:
+//
+//   # charset: CP850
+//
+// "charset" in any case, spaces allowed around the colon, the name as
+// code_page_named takes it. A source of ASCII bytes alone needs none.
+#pragma once
+
+#include "catalogue/language_code.h"
+#include "codepage/code_page.h"
+#include "source/source_reader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct LanguageLine {
+    std::uint64_t number = 0;
+    LineKind kind = LineKind::empty;
+    std::uint16_t message_id = 0;  // of an entry
+    std::string text;              // an entry's text; a comment's bytes after '#'; else the content
+};
+
+enum class SourceState { read, missing, unreadable };
+
+struct LanguageSource {
+    std::string path;  // as messages name it: "NLS/TANGLOR.FR"
+    SourceState state = SourceState::missing;
+    std::vector<LanguageLine> lines;
+    bool crlf_line_ends = false;  // its first line ends in CR LF
+    // The "# charset:" comment before the first entry: its line (0: none)
+    // and the name it gives.
+    std::uint64_t declaration_line = 0;
+    std::string declared_name;
+};
+
+// Reads the source of code from NLS. The path is named with slashes.
+LanguageSource read_language_source(LanguageCode code);
+
+// The index in lines of the first entry, or lines.size() when there is none.
+std::size_t first_entry_index(const LanguageSource& source);
+
+// Whether a comment's text (the bytes after '#') declares a code page; sets
+// name to what it gives.
+bool is_charset_declaration(std::string_view comment, std::string& name);
+
+// The "# charset: CPnnn" comment's text (after the '#').
+std::string charset_declaration_text(const CodePage& code_page);
+
+// The identifier as kaldrun-dump and PO contexts write it: "major.minor",
+// major the high byte and minor the low byte.
+std::string message_id_text(std::uint16_t message_id);
+
+// Reads "major.minor" with each number 0 to 255 in decimal (1 to 3 digits).
+std::optional<std::uint16_t> parse_message_id_text(std::string_view text);
+
+// Converts bytes shown in code_page (nullptr: none known, ASCII only) to
+// UTF-8. Returns the offset of the first byte that cannot be converted (a
+// byte above 0x7F without a code page, or one the code page leaves
+// undefined), or nothing when every byte was converted into out.
+std::optional<std::size_t> source_bytes_to_utf8(std::string_view bytes, const CodePage* code_page, std::string& out);
+
+// Converts UTF-8 (already valid) to bytes shown in code_page (nullptr: ASCII
+// only). Returns the first character that code_page cannot show, or nothing
+// when every character was converted into out.
+std::optional<char32_t> utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, std::string& out);
+
+// A comment's bytes from one code page to another, for copying comments
+// between sources: a character that to cannot show becomes '?'. Bytes above
+// 0x7F are copied as they are when either code page is unknown.
+std::string converted_comment(std::string_view bytes, const CodePage* from, const CodePage* to);

@@ -1,0 +1,318 @@
+#include "po_tool/po_messages.h"
+
+#include "codepage/character_names.h"
+#include "codepage/code_page.h"
+#include "platform/file_replace.h"
+
+#include <cstdio>
+
+#ifndef KALDRUN_VERSION
+#error "KALDRUN_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+const char po_usage_text[] =
+    "usage: kaldrun-po export [--charset [XX=]CPnnn]... [--force] [-o DIR] [XX ...]\n"
+    "       kaldrun-po import [--charset [XX=]CPnnn]... [--lang XX] PO_FILE...\n";
+
+const char po_help_text[] =
+    "\n"
+    "Turns the language sources NLS/TANGLOR.XX of the current directory into\n"
+    "gettext PO files for translators' editors and platforms, and back.\n"
+    "\n"
+    "export  writes DIR/tanglor.pot, the template of the English messages, and\n"
+    "        DIR/xx.po for each language given (with no code: every source\n"
+    "        found). An existing xx.po is left alone unless --force.\n"
+    "import  writes NLS/TANGLOR.XX from each PO file, in English's order, with\n"
+    "        the translated messages that are neither fuzzy nor stale. The\n"
+    "        language comes from the PO file's Language header or its name.\n"
+    "\n"
+    "  --charset XX=CPnnn  XX's source is in DOS code page nnn\n"
+    "  --charset CPnnn     every source is (else each source's \"# charset:\" line)\n"
+    "  --force             export: overwrite existing PO files\n"
+    "  -o DIR              export: the directory of the PO files (default: po)\n"
+    "  --lang XX           import: the language of the one PO file given\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "Code pages: CP437 CP737 CP775 CP850 CP852 CP855 CP857 CP858 CP860 CP861\n"
+    "            CP862 CP863 CP865 CP866 CP869\n"
+    "\n"
+    "Exit status: 0 done, 1 an error (nothing written for its language), 2 usage error.\n";
+
+const char po_version_line[] = "kaldrun-po " KALDRUN_VERSION "\n";
+
+const char po_out_of_memory_line[] = "kaldrun-po: out of memory\n";
+
+namespace {
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string hex_byte(unsigned char byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+std::string code_page_list()
+{
+    std::string list;
+    for (const CodePage& code_page : code_pages()) {
+        if (!list.empty()) list += ", ";
+        list += code_page_name(code_page);
+    }
+    return list;
+}
+
+} // namespace
+
+std::string po_usage_problem(std::string_view problem) { return "kaldrun-po: " + std::string(problem) + "\n"; }
+
+std::string unknown_option_problem(std::string_view word) { return po_usage_problem("unknown option " + std::string(word)); }
+
+std::string not_a_language_problem(std::string_view word)
+{
+    return po_usage_problem(quoted(word) + " is not a language code: give its two letters, as fr or PL");
+}
+
+std::string charset_value_problem()
+{
+    return po_usage_problem("--charset needs a code page, CPnnn for every language or XX=CPnnn for one");
+}
+
+std::string unknown_code_page_problem(std::string_view name)
+{
+    return po_usage_problem("unknown code page " + quoted(name) + "; the code pages are " + code_page_list());
+}
+
+std::string option_needs_value_problem(std::string_view option, std::string_view what)
+{
+    return po_usage_problem(std::string(option) + " needs " + std::string(what));
+}
+
+std::string option_of_other_command_problem(std::string_view option, std::string_view command)
+{
+    return po_usage_problem(std::string(option) + " is an option of " + std::string(command));
+}
+
+std::string no_command_problem() { return po_usage_problem("say what to do: export or import"); }
+
+std::string no_po_files_problem() { return po_usage_problem("import needs the PO files to read"); }
+
+std::string lang_with_several_files_problem()
+{
+    return po_usage_problem("--lang names the language of one PO file; give one PO file with it");
+}
+
+std::string place(std::string_view path, std::uint64_t line)
+{
+    std::string text(path);
+    if (line != 0) text += ":" + std::to_string(line);
+    return text + ": ";
+}
+
+std::string error_line(std::string_view place, std::string_view text) { return std::string(place) + std::string(text) + "\n"; }
+
+std::string warning_line(std::string_view place, std::string_view text)
+{
+    return std::string(place) + "warning: " + std::string(text) + "\n";
+}
+
+std::string note_line(std::string_view place, std::string_view text)
+{
+    return std::string(place) + "note: " + std::string(text) + "\n";
+}
+
+std::string cannot_open_source_text() { return "cannot be opened"; }
+
+std::string cannot_open_reference_text()
+{
+    return "cannot be opened; the PO files are made from the English messages, and read against them";
+}
+
+std::string cannot_read_text() { return "cannot be read"; }
+
+std::string malformed_source_line_text()
+{
+    return "this line is not major.minor:text, nor a comment; mend it first (kaldrun-check shows every problem)";
+}
+
+std::string too_long_source_line_text()
+{
+    return "this line is too long for kaldrun; mend it first (kaldrun-check shows every problem)";
+}
+
+std::string unknown_declared_code_page_text(std::string_view name)
+{
+    return "unknown code page " + quoted(name) + " in the charset line; the code pages are " + code_page_list();
+}
+
+std::string no_code_page_text(unsigned char byte, std::string_view code)
+{
+    return "byte " + hex_byte(byte) +
+           " is not ASCII, and the source declares no code page: add the line \"# charset: CPnnn\" with its DOS "
+           "code page (CP850, say) before the first message, or give --charset " +
+           std::string(code) + "=CPnnn";
+}
+
+std::string undefined_byte_text(std::string_view id, unsigned char byte, std::string_view code_page)
+{
+    return (id.empty() ? std::string() : std::string(id) + ": ") + "byte " + hex_byte(byte) + " is not defined in " +
+           std::string(code_page) + "; is the code page right?";
+}
+
+std::string repeated_in_source_text(std::string_view id, std::uint64_t first_line)
+{
+    return std::string(id) + ": given again (first on line " + std::to_string(first_line) +
+           "); only the first is exported";
+}
+
+std::string existing_po_left_alone_text(std::string_view po_path, std::string_view template_path)
+{
+    return "exists and is left alone, as it may hold a translator's work; merge the new template into it with "
+           "\"msgmerge --update " +
+           std::string(po_path) + " " + std::string(template_path) + "\", or give --force to overwrite it";
+}
+
+std::string cannot_make_directory_text() { return "cannot create this directory"; }
+
+std::string cannot_write_text(int failure)
+{
+    switch (static_cast<ReplaceFailure>(failure)) {
+    case ReplaceFailure::cannot_create:
+        return "cannot be written: no new file can be created beside it; it is left as it was";
+    case ReplaceFailure::cannot_write:
+        return "cannot be written: the disk did not take every byte; it is left as it was";
+    case ReplaceFailure::cannot_rename:
+    case ReplaceFailure::none:
+        break;
+    }
+    return "cannot be written: the new file cannot take its place; it is left as it was";
+}
+
+std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path)
+{
+    return std::string(path) + ": " + std::to_string(messages) + " messages from " + std::string(reference_path) + "\n";
+}
+
+std::string po_written_line(std::string_view path, std::size_t translated, std::size_t messages,
+                            std::size_t obsolete, std::string_view source_path)
+{
+    std::string line = std::string(path) + ": " + std::to_string(translated) + " of " + std::to_string(messages) +
+                       " messages translated, from " + std::string(source_path);
+    if (obsolete != 0) line += "; " + std::to_string(obsolete) + " not in EN, kept as obsolete entries";
+    return line + "\n";
+}
+
+std::string po_not_utf8_text(std::string_view charset, std::string_view po_path)
+{
+    return "the PO file is in " + std::string(charset) + ", not UTF-8; convert it with \"msgconv --to-code=UTF-8 " +
+           std::string(po_path) + " -o " + std::string(po_path) + "\"";
+}
+
+std::string po_invalid_utf8_text(std::string_view po_path)
+{
+    return "these bytes are not UTF-8; convert the file with \"msgconv --to-code=UTF-8 " + std::string(po_path) +
+           " -o " + std::string(po_path) + "\" after declaring its charset in the header";
+}
+
+std::string unknown_language_text()
+{
+    return "cannot tell the language: the Language header is empty and the file's name is not xx.po; give --lang XX";
+}
+
+std::string reference_language_po_text(std::string_view reference_path)
+{
+    return "is in English, the language that every other is translated from; edit " + std::string(reference_path) +
+           " itself";
+}
+
+std::string language_imported_twice_text(std::string_view code, std::string_view first_po_path)
+{
+    return std::string(code) + " is imported from " + std::string(first_po_path) +
+           " already; give one PO file per language";
+}
+
+std::string missing_context_text()
+{
+    return "an entry without msgctxt: every message is named by its identifier, msgctxt \"major.minor\"";
+}
+
+std::string bad_context_text(std::string_view context)
+{
+    return "msgctxt " + quoted(context) + " is not a message identifier \"major.minor\" (each 0 to 255)";
+}
+
+std::string repeated_context_text(std::string_view id, std::uint64_t first_line)
+{
+    return std::string(id) + ": msgctxt given again (first on line " + std::to_string(first_line) +
+           "); keep one of the entries";
+}
+
+std::string plural_text(std::string_view id)
+{
+    return std::string(id) + ": plural forms (msgid_plural) cannot be imported: a message has one text";
+}
+
+std::string not_in_code_page_text(std::string_view id, char32_t character, std::string_view code_page)
+{
+    return std::string(id) + ": " + describe_character(character) + " is not in " + std::string(code_page);
+}
+
+std::string needs_code_page_text(std::string_view id, char32_t character, std::string_view source_path,
+                                 std::string_view code)
+{
+    return std::string(id) + ": " + describe_character(character) + " needs a code page, and " +
+           std::string(source_path) + " declares none: give --charset " + std::string(code) + "=CPnnn";
+}
+
+std::string forbidden_character_text(std::string_view id, char character)
+{
+    const char* what = character == '\n'   ? "a line break (\\n)"
+                       : character == '\r' ? "a carriage return (\\r)"
+                                           : "a NUL character";
+    return std::string(id) + ": the translation holds " + what + ", which a line of the source cannot hold";
+}
+
+std::string translation_too_long_text(std::string_view id, std::size_t bytes, std::string_view code_page)
+{
+    return std::string(id) + ": the translation has " + std::to_string(bytes) + " bytes in " + std::string(code_page) +
+           "; a message holds 254 at most";
+}
+
+std::string only_spaces_text(std::string_view id)
+{
+    return std::string(id) + ": the translation is spaces only, which the source drops; leave it empty instead";
+}
+
+std::string trailing_spaces_text(std::string_view id)
+{
+    return std::string(id) + ": the translation ends in spaces, which the source drops";
+}
+
+std::string not_in_reference_text(std::string_view id)
+{
+    return std::string(id) + ": EN has no such message any more; left out";
+}
+
+std::string stale_text(std::string_view id, std::string_view po_path, std::string_view template_path)
+{
+    return std::string(id) + ": msgid is not the current English text; left out: export the template again, "
+           "merge it into the PO file (msgmerge --update " +
+           std::string(po_path) + " " + std::string(template_path) + ") and review the message";
+}
+
+std::string import_failed_line(std::string_view po_path, std::size_t errors)
+{
+    return std::string(po_path) + ": nothing imported: " + std::to_string(errors) +
+           (errors == 1 ? " error\n" : " errors\n");
+}
+
+std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
+                                std::size_t untranslated, std::size_t fuzzy, std::size_t stale,
+                                std::size_t not_in_reference)
+{
+    return std::string(source_path) + ": " + std::to_string(written) + " messages from " + std::string(po_path) +
+           "; left out: " + std::to_string(untranslated) + " untranslated, " + std::to_string(fuzzy) + " fuzzy, " +
+           std::to_string(stale) + " stale, " + std::to_string(not_in_reference) + " not in EN\n";
+}

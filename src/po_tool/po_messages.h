@@ -1,0 +1,76 @@
+// Every text that kaldrun-po prints (po_messages.cpp holds them all).
+// Problems go to standard error, each a whole line: "FILE:LINE: text" for
+// errors, "FILE:LINE: warning: text" for warnings, "FILE: note: text" for
+// notes. What was written goes to standard output, a line per file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern const char po_usage_text[];
+extern const char po_help_text[];
+extern const char po_version_line[];
+extern const char po_out_of_memory_line[];
+
+// Usage problems, followed by the usage text.
+std::string po_usage_problem(std::string_view problem);
+std::string unknown_option_problem(std::string_view word);
+std::string not_a_language_problem(std::string_view word);
+std::string charset_value_problem();
+std::string unknown_code_page_problem(std::string_view name);
+std::string option_needs_value_problem(std::string_view option, std::string_view what);
+std::string option_of_other_command_problem(std::string_view option, std::string_view command);
+std::string no_command_problem();
+std::string no_po_files_problem();
+std::string lang_with_several_files_problem();
+
+// Where a problem is: "FILE: ", "FILE:LINE: ", and "ID: " for a message.
+std::string place(std::string_view path, std::uint64_t line = 0);
+std::string error_line(std::string_view place, std::string_view text);
+std::string warning_line(std::string_view place, std::string_view text);
+std::string note_line(std::string_view place, std::string_view text);
+
+// Sources.
+std::string cannot_open_source_text();
+std::string cannot_open_reference_text();
+std::string cannot_read_text();
+std::string malformed_source_line_text();
+std::string too_long_source_line_text();
+std::string unknown_declared_code_page_text(std::string_view name);
+std::string no_code_page_text(unsigned char byte, std::string_view code);
+std::string undefined_byte_text(std::string_view id, unsigned char byte, std::string_view code_page);
+std::string repeated_in_source_text(std::string_view id, std::uint64_t first_line);
+
+// export.
+std::string existing_po_left_alone_text(std::string_view po_path, std::string_view template_path);
+std::string cannot_make_directory_text();
+std::string cannot_write_text(int failure);
+std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path);
+std::string po_written_line(std::string_view path, std::size_t translated, std::size_t messages,
+                            std::size_t obsolete, std::string_view source_path);
+
+// import.
+std::string po_not_utf8_text(std::string_view charset, std::string_view po_path);
+std::string po_invalid_utf8_text(std::string_view po_path);
+std::string unknown_language_text();
+std::string reference_language_po_text(std::string_view reference_path);
+std::string language_imported_twice_text(std::string_view code, std::string_view first_po_path);
+std::string missing_context_text();
+std::string bad_context_text(std::string_view context);
+std::string repeated_context_text(std::string_view id, std::uint64_t first_line);
+std::string plural_text(std::string_view id);
+std::string not_in_code_page_text(std::string_view id, char32_t character, std::string_view code_page);
+std::string needs_code_page_text(std::string_view id, char32_t character, std::string_view source_path,
+                                 std::string_view code);
+std::string forbidden_character_text(std::string_view id, char character);
+std::string translation_too_long_text(std::string_view id, std::size_t bytes, std::string_view code_page);
+std::string only_spaces_text(std::string_view id);
+std::string trailing_spaces_text(std::string_view id);
+std::string not_in_reference_text(std::string_view id);
+std::string stale_text(std::string_view id, std::string_view po_path, std::string_view template_path);
+std::string import_failed_line(std::string_view po_path, std::size_t errors);
+std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
+                                std::size_t untranslated, std::size_t fuzzy, std::size_t stale,
+                                std::size_t not_in_reference);
