@@ -6,6 +6,7 @@
 
 namespace {
 
+// c with a-z made A-Z; any other byte as it is.
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Whether a and b are equal with ASCII letters compared without case.

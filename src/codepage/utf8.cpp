@@ -2,6 +2,7 @@
 
 namespace {
 
+// Whether byte is 10xxxxxx, the second to fourth byte of a character.
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 } // namespace
