@@ -24,8 +24,9 @@ CODE_PAGE_NUMBERS = [437, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862, 863,
 
 # The blocks whose characters the translators of the built-in code pages'
 # languages type (Latin, Greek, Cyrillic, Hebrew, punctuation, symbols, box
-# drawing, presentation forms, variation selectors, specials), and two emoji
-# blocks; besides these, every character of every built-in code page is named.
+# drawing, presentation forms, variation selectors, the byte order mark and the
+# replacement characters), and two emoji blocks; besides these, every
+# character of every built-in code page is named.
 NAMED_RANGES = [
     (0x00A0, 0x052F),
     (0x0590, 0x05FF),
