@@ -1,1 +1,61 @@
 #include "codepage/code_page.h"
+
+#include "codepage/code_page_tables.h"
+
+#include <algorithm>
+
+namespace {
+
+// c with a-z made A-Z; any other byte as it is.
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether a and b are equal with ASCII letters compared without case.
+bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const CodePage* code_page_named(std::string_view name)
+{
+    // Compared with each built-in name whole, so that "CP0850" or "CP 850"
+    // names nothing, as a name that was not written out by code_page_name.
+    for (const CodePage& code_page : code_pages()) {
+        if (equal_ignoring_case(name, code_page_name(code_page))) return &code_page;
+    }
+    return nullptr;
+}
+
+std::string code_page_name(const CodePage& code_page) { return "CP" + std::to_string(code_page.number); }
+
+char32_t character_of_byte(const CodePage& code_page, unsigned char byte)
+{
+    if (byte < 0x80) return byte;
+    return code_page.upper_half[byte - 0x80];
+}
+
+std::optional<unsigned char> byte_of_character(const CodePage& code_page, char32_t character)
+{
+    if (character < 0x80) return static_cast<unsigned char>(character);
+    if (character == undefined_character) return std::nullopt;
+
+    const std::span<const CharacterByte> by_character = bytes_by_character(code_page);
+    if (!by_character.empty()) {
+        const auto found = std::lower_bound(
+            by_character.begin(), by_character.end(), character,
+            [](const CharacterByte& entry, char32_t wanted) { return entry.character < wanted; });
+        if (found == by_character.end() || found->character != character) return std::nullopt;
+        return found->byte;
+    }
+
+    // A table that is none of the built-in ones has no sorted copy: searched whole.
+    for (int i = 0; i < 128; ++i) {
+        if (code_page.upper_half[i] == character) return static_cast<unsigned char>(0x80 + i);
+    }
+    return std::nullopt;
+}
