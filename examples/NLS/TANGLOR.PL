@@ -1,5 +1,5 @@
 # TANGLOR messages: Polish (PL)
-# Character set: DOS code page 852 (CP852); Polish letters are CP852 bytes.
+# charset: CP852
 # Each message is major.minor:text; the text runs to the end of the line.
 
 # 1.x og¢lne

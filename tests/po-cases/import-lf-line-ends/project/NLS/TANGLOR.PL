@@ -1,0 +1,4 @@
+# charset: CP852
+# Polish
+
+1.0:stary

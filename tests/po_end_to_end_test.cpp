@@ -1,0 +1,268 @@
+// kaldrun-po run for real in scratch directories: the round trip from the
+// sources through PO files back to sources that compile to the same
+// catalogue, and GNU gettext's own tools as the judges of the PO files.
+
+#include "support/golden_files.h"
+#include "support/run_program.h"
+#include "support/scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> example_codes = {"en", "fr", "pl"};
+
+// The code pages and the bytes from 0x80 up that each leaves undefined.
+struct CodePageBytes {
+    const char* name;
+    std::vector<unsigned char> undefined;
+};
+const std::vector<CodePageBytes> code_pages = {
+    {"CP437", {}}, {"CP737", {}}, {"CP775", {}}, {"CP850", {}}, {"CP852", {}},
+    {"CP855", {}}, {"CP857", {0xD5, 0xE7, 0xF2}}, {"CP858", {}}, {"CP860", {}},
+    {"CP861", {}}, {"CP862", {}}, {"CP863", {}}, {"CP865", {}}, {"CP866", {}},
+    {"CP869", {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x87, 0x93, 0x94}},
+};
+
+ProgramResult run_po(const std::vector<std::string>& words, const fs::path& directory)
+{
+    return run_program(KALDRUN_PO_BINARY, words, directory);
+}
+
+void copy_example(const ScratchDirectory& scratch)
+{
+    fs::copy(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
+}
+
+// Compiles the codes' sources and returns the catalogue's bytes.
+std::string compiled_catalogue(const ScratchDirectory& scratch, const std::vector<std::string>& codes)
+{
+    const ProgramResult compile = run_program(KALDRUN_BINARY, codes, scratch.path());
+    EXPECT_EQ(compile.exit_status, 0) << compile.standard_output;
+    return scratch.read_file("tanglor.lng").value_or("");
+}
+
+// The PO files of the directory po, as import takes them.
+std::vector<std::string> po_files_of(const ScratchDirectory& scratch)
+{
+    std::vector<std::string> words{"import"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path() / "po")) {
+        if (entry.path().extension() == ".po") words.push_back("po/" + entry.path().filename().string());
+    }
+    std::sort(words.begin() + 1, words.end());
+    return words;
+}
+
+TEST(PoRoundTrip, ExampleProjectCompilesToTheSameCatalogue)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    const std::string before = compiled_catalogue(scratch, example_codes);
+
+    const ProgramResult exported = run_po({"export"}, scratch.path());
+    ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+    fs::remove(scratch.path() / "tanglor.lng");
+    const ProgramResult imported = run_po(po_files_of(scratch), scratch.path());
+    ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+    EXPECT_EQ(imported.standard_error, "");
+    EXPECT_EQ(compiled_catalogue(scratch, example_codes), before);
+
+    // A second round changes no byte of the sources.
+    const std::string french = scratch.read_file("NLS/TANGLOR.FR").value_or("");
+    ASSERT_EQ(run_po({"export", "--force"}, scratch.path()).exit_status, 0);
+    ASSERT_EQ(run_po(po_files_of(scratch), scratch.path()).exit_status, 0);
+    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR"), french);
+}
+
+// A text of length bytes: printable ASCII, a few controls that a source line
+// may hold, and the defined bytes of a code page; no space at its end, which
+// the source rules drop.
+std::string random_text(std::mt19937& random, const std::vector<unsigned char>& upper_bytes, std::size_t length)
+{
+    static const std::string controls = "\t\x1a\x1b\x07\x7f";
+    std::string text;
+    while (text.size() < length) {
+        const unsigned kind = random() % 10;
+        if (kind < 5) text.push_back(static_cast<char>(0x20 + random() % 95));
+        else if (kind < 9) text.push_back(static_cast<char>(upper_bytes[random() % upper_bytes.size()]));
+        else text.push_back(controls[random() % controls.size()]);
+    }
+    while (!text.empty() && text.back() == ' ') text.back() = 'x';
+    return text;
+}
+
+// Generated projects, one language per code page: every defined byte of
+// every code page goes through a PO file and back, with the messages of each
+// language a subset of EN's in EN's order.
+TEST(PoRoundTrip, GeneratedProjectsCompileToTheSameCatalogue)
+{
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        ScratchDirectory scratch;
+        std::vector<unsigned> ids;
+        for (unsigned count = 60 + random() % 60; ids.size() < count;) {
+            const unsigned id = random() % 65536;
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        }
+        const auto entry_of = [](unsigned id, const std::string& text) {
+            return std::to_string(id >> 8) + "." + std::to_string(id & 0xFF) + ":" + text + "\r\n";
+        };
+        std::string english = "# English\r\n\r\n";
+        for (const unsigned id : ids) {
+            if (random() % 8 == 0) english += "# a heading\r\n";
+            english += entry_of(id, random_text(random, {'e'}, 1 + random() % 80));
+        }
+        scratch.write_file("NLS/TANGLOR.EN", english);
+
+        std::vector<std::string> codes{"en"};
+        for (std::size_t index = 0; index < code_pages.size(); ++index) {
+            const CodePageBytes& code_page = code_pages[index];
+            std::vector<unsigned char> defined;
+            for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+                if (std::find(code_page.undefined.begin(), code_page.undefined.end(), byte) == code_page.undefined.end()) {
+                    defined.push_back(static_cast<unsigned char>(byte));
+                }
+            }
+            const std::string code{static_cast<char>('a' + index / 26), static_cast<char>('a' + index % 26)};
+            std::string source = std::string("# charset: ") + code_page.name + "\r\n";
+            // Every defined byte at least once, then texts of any length.
+            std::string all_bytes(defined.begin(), defined.end());
+            source += entry_of(ids[0], all_bytes.substr(0, 120));
+            source += entry_of(ids[1], all_bytes.substr(120));
+            for (std::size_t at = 2; at < ids.size(); ++at) {
+                if (random() % 3 == 0) continue;
+                source += entry_of(ids[at], random_text(random, defined, 1 + random() % 254));
+            }
+            std::string name = "NLS/TANGLOR." + code;
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            scratch.write_file(name, source);
+            codes.push_back(code);
+        }
+        const std::string before = compiled_catalogue(scratch, codes);
+
+        const ProgramResult exported = run_po({"export"}, scratch.path());
+        ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+        const ProgramResult imported = run_po(po_files_of(scratch), scratch.path());
+        ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+        EXPECT_EQ(compiled_catalogue(scratch, codes), before);
+    }
+}
+
+// msgfmt --check accepts what export writes, and finds a translation that
+// lost a conversion: the c-format flags are where they must be.
+TEST(PoGettext, MsgfmtChecksTheExportedConversions)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
+    for (const char* name : {"po/tanglor.pot", "po/fr.po", "po/pl.po"}) {
+        const ProgramResult check = run_program(KALDRUN_MSGFMT, {"--check", "-o", "/dev/null", name}, scratch.path());
+        EXPECT_EQ(check.exit_status, 0) << name << ": " << check.standard_error;
+    }
+
+    std::string french = scratch.read_file("po/fr.po").value_or("");
+    const std::size_t at = french.find("msgstr \"Impossible d'ouvrir le fichier %s\"");
+    ASSERT_NE(at, std::string::npos) << french;
+    french.replace(at, std::string("msgstr \"Impossible d'ouvrir le fichier %s\"").size(),
+                   "msgstr \"Impossible d'ouvrir le fichier\"");
+    scratch.write_file("po/fr.po", french);
+    const ProgramResult check =
+        run_program(KALDRUN_MSGFMT, {"--check", "-o", "/dev/null", "po/fr.po"}, scratch.path());
+    EXPECT_NE(check.exit_status, 0);
+    EXPECT_NE(check.standard_error.find("format specifications"), std::string::npos) << check.standard_error;
+}
+
+// msgcat, which writes every PO file in gettext's own layout, gives back what
+// export wrote byte for byte.
+TEST(PoGettext, MsgcatGivesTheExportedFilesBackUnchanged)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
+    for (const char* name : {"po/tanglor.pot", "po/fr.po", "po/pl.po"}) {
+        const ProgramResult cat = run_program(KALDRUN_MSGCAT, {name}, scratch.path());
+        EXPECT_EQ(cat.exit_status, 0) << cat.standard_error;
+        EXPECT_EQ(cat.standard_output, scratch.read_file(name).value_or("")) << name;
+    }
+}
+
+// The translator's cycle with gettext's own tools: EN gains a message, the
+// template is exported again and merged into the translation, and the import
+// keeps every old translation and leaves the new message untranslated.
+TEST(PoGettext, MergeCycleKeepsTranslationsAndLeavesTheNewMessageOut)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
+    const std::string translations_before = compiled_catalogue(scratch, {"fr", "pl"});
+
+    scratch.write_file("NLS/TANGLOR.EN", scratch.read_file("NLS/TANGLOR.EN").value_or("") + "9.1:A new message\r\n");
+    const ProgramResult exported = run_po({"export"}, scratch.path());
+    EXPECT_EQ(exported.exit_status, 0);
+    EXPECT_NE(exported.standard_error.find("po/fr.po: note: exists and is left alone"), std::string::npos)
+        << exported.standard_error;
+    const ProgramResult merge =
+        run_program(KALDRUN_MSGMERGE, {"--quiet", "--update", "po/fr.po", "po/tanglor.pot"}, scratch.path());
+    ASSERT_EQ(merge.exit_status, 0) << merge.standard_error;
+    EXPECT_NE(scratch.read_file("po/fr.po").value_or("").find("msgctxt \"9.1\""), std::string::npos);
+
+    const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+    EXPECT_NE(imported.standard_output.find("left out: 1 untranslated, 0 fuzzy, 0 stale, 0 not in EN"),
+              std::string::npos)
+        << imported.standard_output;
+    // FR's block is as before: every old translation is there, the new
+    // message is not (the program shows it in English from DEFAULT.LNG).
+    EXPECT_EQ(compiled_catalogue(scratch, {"fr", "pl"}), translations_before);
+    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or("").find("9.1:"), std::string::npos);
+}
+
+// Every file under directory, by its path relative to it, and its bytes.
+std::map<std::string, std::string> files_under(const fs::path& directory)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), directory).generic_string()] = read_file_bytes(entry.path()).value_or("");
+        }
+    }
+    return files;
+}
+
+// The Windows build, under wine, converts exactly as the build here: an
+// export and an import of the example project give the same files. Runs
+// when the Windows test names the kaldrun-po.exe and the wine loader.
+TEST(PoWindows, ExportAndImportGiveTheSameBytesAsHere)
+{
+    const char* windows_binary = std::getenv("KALDRUN_PO_WINDOWS_BINARY");
+    const char* wine = std::getenv("KALDRUN_WINE");
+    if (windows_binary == nullptr || wine == nullptr) GTEST_SKIP() << "no Windows build to compare with";
+
+    const std::vector<std::vector<std::string>> steps = {
+        {"export"}, {"export", "--force", "-o", "again", "fr"}, {"import", "po/fr.po", "po/pl.po"}};
+    ScratchDirectory here;
+    ScratchDirectory windows;
+    copy_example(here);
+    copy_example(windows);
+    for (const std::vector<std::string>& words : steps) {
+        const ProgramResult on_linux = run_po(words, here.path());
+        std::vector<std::string> wine_words{windows_binary};
+        wine_words.insert(wine_words.end(), words.begin(), words.end());
+        const ProgramResult on_windows = run_program(wine, wine_words, windows.path());
+        EXPECT_EQ(on_linux.exit_status, 0) << on_linux.standard_error;
+        EXPECT_EQ(on_windows.exit_status, 0) << on_windows.standard_error;
+    }
+    EXPECT_EQ(files_under(windows.path()), files_under(here.path()));
+}
+
+} // namespace
