@@ -54,6 +54,12 @@ std::string hex_byte(unsigned char byte)
     return text;
 }
 
+// "1 message", "2 messages".
+std::string count_of(std::size_t count, std::string_view thing)
+{
+    return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
 std::string code_page_list()
 {
     std::string list;
@@ -192,14 +198,14 @@ std::string cannot_write_text(int failure)
 
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path)
 {
-    return std::string(path) + ": " + std::to_string(messages) + " messages from " + std::string(reference_path) + "\n";
+    return std::string(path) + ": " + count_of(messages, "message") + " from " + std::string(reference_path) + "\n";
 }
 
 std::string po_written_line(std::string_view path, std::size_t translated, std::size_t messages,
                             std::size_t obsolete, std::string_view source_path)
 {
-    std::string line = std::string(path) + ": " + std::to_string(translated) + " of " + std::to_string(messages) +
-                       " messages translated, from " + std::string(source_path);
+    std::string line = std::string(path) + ": " + std::to_string(translated) + " of " + count_of(messages, "message") +
+                       " translated, from " + std::string(source_path);
     if (obsolete != 0) line += "; " + std::to_string(obsolete) + " not in EN, kept as obsolete entries";
     return line + "\n";
 }
@@ -312,7 +318,7 @@ std::string source_written_line(std::string_view source_path, std::size_t writte
                                 std::size_t untranslated, std::size_t fuzzy, std::size_t stale,
                                 std::size_t not_in_reference)
 {
-    return std::string(source_path) + ": " + std::to_string(written) + " messages from " + std::string(po_path) +
+    return std::string(source_path) + ": " + count_of(written, "message") + " from " + std::string(po_path) +
            "; left out: " + std::to_string(untranslated) + " untranslated, " + std::to_string(fuzzy) + " fuzzy, " +
            std::to_string(stale) + " stale, " + std::to_string(not_in_reference) + " not in EN\n";
 }
