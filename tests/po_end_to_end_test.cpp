@@ -137,8 +137,8 @@ TEST(PoRoundTrip, GeneratedProjectsCompileToTheSameCatalogue)
             std::string source = std::string("# charset: ") + code_page.name + "\r\n";
             // Every defined byte at least once, then texts of any length.
             std::string all_bytes(defined.begin(), defined.end());
-            source += entry_of(ids[0], all_bytes.substr(0, 120));
-            source += entry_of(ids[1], all_bytes.substr(120));
+            source += entry_of(ids[0], all_bytes.substr(0, all_bytes.size() / 2));
+            source += entry_of(ids[1], all_bytes.substr(all_bytes.size() / 2));
             for (std::size_t at = 2; at < ids.size(); ++at) {
                 if (random() % 3 == 0) continue;
                 source += entry_of(ids[at], random_text(random, defined, 1 + random() % 254));
