@@ -227,6 +227,17 @@ Translations translations_of(const PoFile& po, const std::string& po_path, const
     return result;
 }
 
+// A comment line of a source. Built by appending: g++ 12 warns wrongly
+// (-Wrestrict) about a short literal concatenated with a string.
+std::string comment_line(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.push_back('#');
+    line.append(text);
+    return line;
+}
+
 // The new source's bytes: the old source's lines before its first entry
 // (its header, credits and code page), then EN's layout with the translations.
 std::string new_source_bytes(const LanguageSource& target, const CodePage* old_code_page, const CodePage* code_page,
@@ -242,10 +253,10 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
                 lines.emplace_back();
             } else if (line.kind == LineKind::comment) {
                 if (line.number == target.declaration_line && code_page != nullptr) {
-                    lines.push_back("#" + charset_declaration_text(*code_page));
+                    lines.push_back(comment_line(charset_declaration_text(*code_page)));
                     declared = true;
                 } else {
-                    lines.push_back("#" + converted_comment(line.text, old_code_page, code_page));
+                    lines.push_back(comment_line(converted_comment(line.text, old_code_page, code_page)));
                 }
             } else {
                 problems.warning(place(target.path, line.number), "this line is neither a comment nor a message; "
@@ -253,7 +264,7 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
             }
         }
     }
-    if (!declared && code_page != nullptr) lines.insert(lines.begin(), "#" + charset_declaration_text(*code_page));
+    if (!declared && code_page != nullptr) lines.insert(lines.begin(), comment_line(charset_declaration_text(*code_page)));
 
     const std::size_t first_entry = first_entry_index(reference.source);
     std::vector<char> written(65536);
@@ -263,7 +274,7 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
         if (line.kind == LineKind::empty) {
             lines.emplace_back();
         } else if (line.kind == LineKind::comment && !is_charset_declaration(line.text, name)) {
-            lines.push_back("#" + converted_comment(line.text, reference.code_page, code_page));
+            lines.push_back(comment_line(converted_comment(line.text, reference.code_page, code_page)));
         } else if (line.kind == LineKind::entry && !written[line.message_id] &&
                    translations.by_id[line.message_id]) {
             written[line.message_id] = true;
@@ -273,7 +284,10 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
 
     const char* const line_end = target.state != SourceState::read || target.crlf_line_ends ? "\r\n" : "\n";
     std::string bytes;
-    for (const std::string& line : lines) bytes += line + line_end;
+    for (const std::string& line : lines) {
+        bytes.append(line);
+        bytes.append(line_end);
+    }
     return bytes;
 }
 

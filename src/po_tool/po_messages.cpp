@@ -45,7 +45,17 @@ const char po_out_of_memory_line[] = "kaldrun-po: out of memory\n";
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built by appending: g++ 12 warns wrongly (-Wrestrict) about some
+// concatenations of a short literal and a string.
+std::string quoted(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size() + 2);
+    result.push_back('"');
+    result.append(text);
+    result.push_back('"');
+    return result;
+}
 
 std::string hex_byte(unsigned char byte)
 {
@@ -113,8 +123,12 @@ std::string lang_with_several_files_problem()
 std::string place(std::string_view path, std::uint64_t line)
 {
     std::string text(path);
-    if (line != 0) text += ":" + std::to_string(line);
-    return text + ": ";
+    if (line != 0) {
+        text.push_back(':');
+        text.append(std::to_string(line));
+    }
+    text.append(": ");
+    return text;
 }
 
 std::string error_line(std::string_view place, std::string_view text) { return std::string(place) + std::string(text) + "\n"; }
