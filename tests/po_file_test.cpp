@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -308,14 +306,16 @@ std::vector<PoEntry> random_entries(std::uint32_t seed, int count)
     return entries;
 }
 
-// Comments hold no line ends and a C0 control character other than a tab
-// would make no sense there: they are cleaned here, as kaldrun-po writes them.
+// Comments hold no line ends and no other control characters. Nor do they
+// end with a backslash: msgcat would join the next line to the comment.
 void clean_comments(std::vector<PoEntry>& entries)
 {
     for (PoEntry& entry : entries)
-        for (std::string& comment : entry.translator_comments)
+        for (std::string& comment : entry.translator_comments) {
             for (char& c : comment)
                 if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            if (!comment.empty() && comment.back() == '\\') comment.back() = '/';
+        }
 }
 
 TEST(WritePo, ReadsBackWhatItWrote)
@@ -343,7 +343,7 @@ TEST(WritePo, ReadsBackWhatItWrote)
 
 TEST(WritePo, WritesWhatMsgcatWritesAndMsgfmtAccepts)
 {
-    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::vector<PoEntry> entries = random_entries(seed, 300);
         clean_comments(entries);
@@ -352,10 +352,6 @@ TEST(WritePo, WritesWhatMsgcatWritesAndMsgfmtAccepts)
         scratch.write_file("messages.po", written);
         const ProgramResult msgcat = run_program(KALDRUN_MSGCAT, {"messages.po"}, scratch.path());
         ASSERT_EQ(msgcat.exit_status, 0) << msgcat.standard_error;
-        if (const char* dump = std::getenv("KALDRUN_PO_DUMP")) {
-            scratch.write_file("msgcat.po", msgcat.standard_output);
-            std::filesystem::copy(scratch.path(), std::string(dump) + std::to_string(seed), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        }
         if (msgcat.standard_output != written) {
             // Show the first line that differs, with its neighbours.
             std::size_t at = 0;

@@ -537,7 +537,8 @@ bool break_allowed_between(BreakClass before_before, BreakClass before, BreakCla
 struct WrittenCharacter {
     std::string text;
     std::size_t width = 1;
-    BreakClass break_class = BreakClass::AL;
+    BreakClass break_class = BreakClass::AL;        // as the character before it sees it
+    BreakClass class_at_its_end = BreakClass::AL;   // as the character after it sees it
     bool is_newline = false;
     std::size_t source_offset = 0;  // of its first byte in the unescaped string
 };
@@ -577,8 +578,9 @@ std::size_t character_width(char32_t c)
 }
 
 // Splits text into the characters it is written as. An escape sequence is
-// one character, two columns wide, that breaks like a letter; a NUL is
-// written as an octal escape, so that it survives a read.
+// one character, two columns wide, never broken, that breaks as its
+// backslash on its left and as what follows the backslash on its right; a
+// NUL is written as an octal escape, so that it survives a read.
 std::vector<WrittenCharacter> written_characters(std::string_view text)
 {
     std::vector<WrittenCharacter> characters;
@@ -590,17 +592,22 @@ std::vector<WrittenCharacter> written_characters(std::string_view text)
         if (const char letter = escape_letter(byte); letter != 0) {
             character.text = {'\\', letter};
             character.width = 2;
+            character.break_class = BreakClass::PR;
+            character.class_at_its_end = letter == '\\' ? BreakClass::PR : letter == '"' ? BreakClass::QU : BreakClass::AL;
             character.is_newline = byte == '\n';
             ++at;
         } else if (byte == '\0') {
             character.text = "\\000";
             character.width = 4;
+            character.break_class = BreakClass::PR;
+            character.class_at_its_end = BreakClass::NU;
             ++at;
         } else {
             const DecodedCharacter decoded = decode_one(text, at);
             character.text = std::string(text.substr(at, decoded.length));
             if (decoded.valid) {
                 character.break_class = break_class(decoded.character);
+                character.class_at_its_end = character.break_class;
                 character.width = character_width(decoded.character);
             }
             at += decoded.length;
@@ -645,8 +652,7 @@ std::vector<bool> inside_conversions(std::string_view text)
             skip_number_or_star();
         }
         while (at < text.size() && std::string_view("hlLqjzZt").find(text[at]) != std::string_view::npos) ++at;
-        if (at >= text.size() || std::string_view("diouxXeEfFgGaAcspnCS%").find(text[at]) == std::string_view::npos) break;
-        if (text[at] == '%' && at != start + 1) break;  // "%%" takes nothing between
+        if (at >= text.size() || std::string_view("diouxXeEfFgGaAcspnmCS%").find(text[at]) == std::string_view::npos) break;
         for (std::size_t i = start + 1; i <= at; ++i) inside[i] = true;
         ++at;
     }
@@ -659,23 +665,30 @@ std::vector<bool> inside_conversions(std::string_view text)
 std::vector<bool> break_opportunities(const std::vector<WrittenCharacter>& characters, const std::vector<bool>& protected_offsets)
 {
     using B = BreakClass;
-    // Combining marks take the class of what they follow, and letters' after a space or at the start.
-    std::vector<B> classes;
-    for (const WrittenCharacter& character : characters) classes.push_back(character.break_class);
+    // Combining marks and control characters take the class of what they
+    // follow, and are letters after a space or at the start.
+    std::vector<B> classes;      // left
+    std::vector<B> end_classes;  // right
+    for (const WrittenCharacter& character : characters) {
+        classes.push_back(character.break_class);
+        end_classes.push_back(character.class_at_its_end);
+    }
     for (std::size_t i = 0; i < classes.size(); ++i) {
         if (classes[i] != B::CM) continue;
-        classes[i] = (i == 0 || classes[i - 1] == B::SP || classes[i - 1] == B::ZW) ? B::AL : classes[i - 1];
+        classes[i] = end_classes[i] = (i == 0 || end_classes[i - 1] == B::SP || end_classes[i - 1] == B::ZW) ? B::AL : end_classes[i - 1];
+        // Attached to what it follows, unless that is a space.
+        if (i > 0 && end_classes[i - 1] != B::SP && end_classes[i - 1] != B::ZW) classes[i] = B::CM;
     }
     std::vector<bool> allowed(characters.size(), false);
     for (std::size_t i = 1; i < characters.size(); ++i) {
-        if (protected_offsets[characters[i].source_offset] || characters[i].break_class == B::CM || characters[i].is_newline) continue;
+        if (protected_offsets[characters[i].source_offset] || classes[i] == B::CM || characters[i].is_newline) continue;
         const B after = classes[i];
-        const B before = classes[i - 1];
+        const B before = end_classes[i - 1];
         if (after == B::SP || after == B::ZW) continue;
         if (before == B::SP) {
             std::size_t k = i - 1;
-            while (k > 0 && classes[k] == B::SP) --k;
-            const B before_spaces = classes[k];
+            while (k > 0 && end_classes[k] == B::SP) --k;
+            const B before_spaces = end_classes[k];
             bool allow = true;
             if (before_spaces == B::OP) allow = false;
             else if (before_spaces == B::QU && after == B::OP) allow = false;
@@ -683,9 +696,13 @@ std::vector<bool> break_opportunities(const std::vector<WrittenCharacter>& chara
             else if (before_spaces == B::B2 && after == B::B2) allow = false;
             if (before_spaces == B::ZW) allow = true;
             if (after == B::CL || after == B::CP || after == B::EX || after == B::IS || after == B::SY || after == B::WJ) allow = false;
+            // A control character or combining mark after a space starts a
+            // new piece whatever stands before the space (as gettext has it).
+            if (characters[i].break_class == B::CM) allow = true;
             allowed[i] = allow;
         } else {
-            const B before_before = i >= 2 ? classes[i - 2] : B::SP;
+            // An escape's own left side is what stands before its right side.
+            const B before_before = characters[i - 1].text[0] == '\\' ? classes[i - 1] : i >= 2 ? end_classes[i - 2] : B::SP;
             allowed[i] = break_allowed_between(before_before, before, after);
         }
     }
