@@ -250,7 +250,6 @@ bool read_keyword_line(EntryReader& reader, std::string_view line, std::uint64_t
     const std::string_view keyword = line.substr(0, keyword_end);
     std::string_view string_part = trim_blanks(line.substr(keyword_end));
     if (keyword.empty() || keyword[0] < 'a' || keyword[0] > 'z') {
-        std::string shown(keyword.substr(0, 20));
         fail(reader, line_number,
              "line not understood: expected a comment (#), a keyword (msgctxt, msgid, msgid_plural, msgstr) or a string in quotes");
         return false;
@@ -273,10 +272,7 @@ bool read_keyword_line(EntryReader& reader, std::string_view line, std::uint64_t
 
     // Where the keyword may come: it may also start the next entry.
     const ReadState state = reader.state;
-    if ((next == ReadState::after_context || next == ReadState::after_id) && entry_is_complete(state)) {
-        PoEntry carried;  // nothing: comments after a msgstr belong to the next entry and already finished it
-        reader.finish_entry();
-    }
+    if ((next == ReadState::after_context || next == ReadState::after_id) && entry_is_complete(state)) reader.finish_entry();
     const ReadState now = reader.state;
     std::string order_error;
     switch (next) {
@@ -372,7 +368,9 @@ PoFile read_po(std::string_view bytes)
         const std::size_t end = std::min(bytes.find('\n'), bytes.size());
         std::string_view line = bytes.substr(0, end);
         bytes.remove_prefix(end < bytes.size() ? end + 1 : end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // CR LF line ends; a comment keeps no CR at its end either, so that
+        // what is written with LF reads back the same.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
         // Comments keep their spaces at the end; keyword lines lose them.
         std::string_view content = line;
@@ -720,16 +718,19 @@ std::vector<std::string> wrap_string(const std::vector<WrittenCharacter>& charac
     std::size_t line_start = 0;
     std::size_t column = start_column;
     std::size_t last_break = 0;  // 0: none on this line
+    std::size_t column_at_last_break = 0;
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        if (i > line_start && allowed[i]) last_break = i;
+        if (i > line_start && allowed[i]) {
+            last_break = i;
+            column_at_last_break = column;
+        }
         column += characters[i].width;
         // The closing quote must fit too.
         if (column + 1 > line_width && last_break > line_start) {
             std::string line;
             for (std::size_t k = line_start; k < last_break; ++k) line += characters[k].text;
             lines.push_back(std::move(line));
-            column = start_column;
-            for (std::size_t k = last_break; k <= i; ++k) column += characters[k].width;
+            column = start_column + (column - column_at_last_break);
             line_start = last_break;
             last_break = 0;
         }
@@ -805,9 +806,9 @@ void write_entry(std::string& out, const PoEntry& entry)
     if (!entry.flags.empty()) {
         // fuzzy first, as gettext puts it; the others in their order.
         std::string line = "#,";
-        if (entry.has_flag("fuzzy")) line += " fuzzy,";
-        for (const std::string& flag : entry.flags)
-            if (flag != "fuzzy") line += " " + flag + ",";
+        for (const bool fuzzy : {true, false})
+            for (const std::string& flag : entry.flags)
+                if ((flag == "fuzzy") == fuzzy) line += " " + flag + ",";
         line.back() = '\n';
         out += line;
     }
