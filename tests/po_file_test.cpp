@@ -341,29 +341,79 @@ TEST(WritePo, ReadsBackWhatItWrote)
     }
 }
 
+// Runs msgcat on what write_po writes for entries (after a UTF-8 header
+// when they have none) and expects the same bytes back.
+void expect_msgcat_writes_the_same(std::vector<PoEntry> entries)
+{
+    if (entries.empty() || !entries[0].is_header()) {
+        PoEntry header;
+        header.translations = {"Content-Type: text/plain; charset=UTF-8\n"};
+        entries.insert(entries.begin(), header);
+    }
+    const std::string written = write_po(entries);
+    const ScratchDirectory scratch;
+    scratch.write_file("messages.po", written);
+    const ProgramResult msgcat = run_program(KALDRUN_MSGCAT, {"messages.po"}, scratch.path());
+    ASSERT_EQ(msgcat.exit_status, 0) << msgcat.standard_error;
+    if (msgcat.standard_output == written) return;
+    // Show the entry that differs first.
+    std::size_t at = 0;
+    while (at < written.size() && at < msgcat.standard_output.size() && written[at] == msgcat.standard_output[at]) ++at;
+    std::size_t from = written.rfind("\n\n", at);
+    from = from == std::string::npos ? 0 : from + 2;
+    ADD_FAILURE() << "differs at byte " << at << "\n--- written:\n"
+                  << written.substr(from, 700) << "\n--- msgcat:\n"
+                  << msgcat.standard_output.substr(from, 700);
+}
+
+// Where a long string may break: each sequence is placed at every column
+// around the line's end, after a run of letters and a space.
+TEST(WritePo, BreaksLinesWhereMsgcatBreaksThem)
+{
+    struct Case {
+        const char* sequence;
+        bool c_format;
+    };
+    const Case cases[] = {
+        {"100%% done%%%% yes", true},    // no break inside %% in a c-format string
+        {"100%% done%%%% yes", false},   // but between its two % otherwise
+        {"50% d% %s %-10s%5.2f", true},  // "% d" and "% %" are conversions
+        {"a%!b %%c", true},              // after a malformed conversion, nothing is protected
+        {"%m%%x", true},
+        {"tab\there\\\"quoted\" \r\a", false},  // escapes are never split
+        {"word \n next", false},        // never broken before a line end
+        {"[ \x01x ( y", false},         // a control character after a space starts a piece
+        {"soft\u00ADhyphen e \u00AD\u00B0 zero width", false},
+        {"a,b a.b a:b a;b a!b a?b a/b a-b a|b a}b a)b a]b a(b", false},
+        {"\u00AB\u00BB \u00BF\u00A1 \u00BD\u00BC \u00B0\u00B1\u00B2\u00B7 \u20AC1 1\u20AC \u00B4x", false},
+        {"\u05E9-a \u05E9\u05D0 \u2500\u2502\u2588 \u03B1\u03C9 \u0436-\u044F", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.sequence);
+        std::vector<PoEntry> entries;
+        for (std::size_t letters = 50; letters <= 80; ++letters) {
+            PoEntry entry;
+            entry.context = std::to_string(letters);
+            entry.id = std::string(letters, 'x') + " " + test.sequence + " end";
+            entry.translations = {entry.id + " " + entry.id};
+            if (test.c_format) entry.flags = {"c-format"};
+            entries.push_back(entry);
+        }
+        expect_msgcat_writes_the_same(entries);
+    }
+}
+
 TEST(WritePo, WritesWhatMsgcatWritesAndMsgfmtAccepts)
 {
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::vector<PoEntry> entries = random_entries(seed, 300);
         clean_comments(entries);
-        const std::string written = write_po(entries);
-        const ScratchDirectory scratch;
-        scratch.write_file("messages.po", written);
-        const ProgramResult msgcat = run_program(KALDRUN_MSGCAT, {"messages.po"}, scratch.path());
-        ASSERT_EQ(msgcat.exit_status, 0) << msgcat.standard_error;
-        if (msgcat.standard_output != written) {
-            // Show the first line that differs, with its neighbours.
-            std::size_t at = 0;
-            while (at < written.size() && at < msgcat.standard_output.size() && written[at] == msgcat.standard_output[at]) ++at;
-            const std::size_t from = written.rfind('\n', at >= 300 ? at - 300 : 0);
-            ADD_FAILURE() << "differs at byte " << at << "\n--- written:\n"
-                          << written.substr(from == std::string::npos ? 0 : from, 600) << "\n--- msgcat:\n"
-                          << msgcat.standard_output.substr(from == std::string::npos ? 0 : from, 600);
-        }
+        expect_msgcat_writes_the_same(entries);
         // msgfmt compares the conversions of msgid and msgstr, which random
         // texts do not share: it checks the syntax of the file without the flag.
         for (PoEntry& entry : entries) std::erase(entry.flags, std::string("c-format"));
+        const ScratchDirectory scratch;
         scratch.write_file("syntax.po", write_po(entries));
         const ProgramResult msgfmt = run_program(KALDRUN_MSGFMT, {"--check", "-o", "/dev/null", "syntax.po"}, scratch.path());
         EXPECT_EQ(msgfmt.exit_status, 0) << msgfmt.standard_error;
