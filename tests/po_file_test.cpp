@@ -228,7 +228,8 @@ const std::vector<std::string>& text_repertoire()
             ")", "[", "]", "{", "}", "'", "\"", "\\", "<", ">", "=", "+", "*", "&", "#", "$", "@", "_", "|", "~", "^", "`",
             "é", "ü", "ß", "Ç", "ø", "ł", "ő", "Ž", "ı", "α", "Ω", "ά", "ж", "Я", "ё", "ש", "א", "ת", "─", "│", "┌", "╬", "█",
             "▄", "░", "▒", "■", "½", "¼", "«", "»", "°", "±", "²", "·", "¡", "¿", "€", "ƒ", "£", "¥", "§", "¬", "µ", "×", "÷",
-            "´", "¨", "\u00A0", "\u00AD", "₧", "√", "∙", "≡", "≥", "⌐", "\t", "\n", "\x01", "\x1B", "\r",
+            "´", "¨", "\u00A0", "\u00AD", "₧", "√", "∙", "≡", "≥", "⌐", "„", "“", "”", "‘", "’", "―", "№", "¤", "ˇ", "˛",
+            "\t", "\n", "\x01", "\x1B", "\r",
             "%s", "%-10s", "%5.2f", "%ld", "%u", "%c", "%%", "%", "%d", "%3d", "% d", "%-5u"};
         for (const char* c : characters) result.emplace_back(c);
         return result;
@@ -387,6 +388,7 @@ TEST(WritePo, BreaksLinesWhereMsgcatBreaksThem)
         {"a,b a.b a:b a;b a!b a?b a/b a-b a|b a}b a)b a]b a(b", false},
         {"\u00AB\u00BB \u00BF\u00A1 \u00BD\u00BC \u00B0\u00B1\u00B2\u00B7 \u20AC1 1\u20AC \u00B4x", false},
         {"\u05E9-a \u05E9\u05D0 \u2500\u2502\u2588 \u03B1\u03C9 \u0436-\u044F", false},
+        {"\u201Ex \u201E y\u201C \u201D \u2018a\u2019 \u2116 1 \u00A4", false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.sequence);

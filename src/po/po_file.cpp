@@ -477,7 +477,7 @@ BreakClass break_class(char32_t c)
     }
     switch (c) {
     case 0xA0: return BreakClass::GL;
-    case 0xA1: case 0xBF: return BreakClass::OP;
+    case 0xA1: case 0xBF: case 0x201A: case 0x201E: return BreakClass::OP;
     case 0xA2: case 0xB0: case 0x2030: case 0x2103: return BreakClass::PO;
     case 0xA3: case 0xA4: case 0xA5: case 0xB1: case 0x20A7: case 0x20AC: case 0x2116: return BreakClass::PR;
     case 0xAB: case 0xBB: case 0x2018: case 0x2019: case 0x201C: case 0x201D: return BreakClass::QU;
