@@ -38,6 +38,7 @@ TEST(ReadPo, ReadsKeywordsCommentsAndContinuedStrings)
         "\r\n"
         "# translator says\r\n"
         "#\r\n"
+        "#=a kind of comment this reader does not know\r\n"
         "#. extracted\r\n"
         "#: NLS/TANGLOR.EN:12 NLS/TANGLOR.EN:13\r\n"
         "#: b.c:2\r\n"
@@ -62,7 +63,7 @@ TEST(ReadPo, ReadsKeywordsCommentsAndContinuedStrings)
     EXPECT_EQ(entries[0].id_line, 1u);
 
     const PoEntry& hello = entries[1];
-    EXPECT_EQ(hello.translator_comments, (std::vector<std::string>{"translator says", ""}));
+    EXPECT_EQ(hello.translator_comments, (std::vector<std::string>{"translator says", "", "=a kind of comment this reader does not know"}));
     EXPECT_EQ(hello.extracted_comments, std::vector<std::string>{"extracted"});
     EXPECT_EQ(hello.references, (std::vector<std::string>{"NLS/TANGLOR.EN:12", "NLS/TANGLOR.EN:13", "b.c:2"}));
     EXPECT_EQ(hello.flags, (std::vector<std::string>{"c-format", "fuzzy"}));
@@ -70,15 +71,15 @@ TEST(ReadPo, ReadsKeywordsCommentsAndContinuedStrings)
     EXPECT_EQ(hello.context, "12.34");
     EXPECT_EQ(hello.id, "Hello %s");
     EXPECT_EQ(hello.translations, std::vector<std::string>{"Bonjour %s"});
-    EXPECT_EQ(hello.context_line, 12u);
-    EXPECT_EQ(hello.id_line, 13u);
-    EXPECT_EQ(hello.translation_line, 15u);
+    EXPECT_EQ(hello.context_line, 13u);
+    EXPECT_EQ(hello.id_line, 14u);
+    EXPECT_EQ(hello.translation_line, 16u);
     EXPECT_FALSE(hello.is_header());
 
     // A new msgid after a msgstr starts an entry without an empty line.
     EXPECT_EQ(entries[2].id_plural, "many");
     EXPECT_EQ(entries[2].translations, (std::vector<std::string>{"un", "plusieurs"}));
-    EXPECT_EQ(entries[2].translation_line, 18u);
+    EXPECT_EQ(entries[2].translation_line, 19u);
 
     EXPECT_TRUE(entries[3].obsolete);
     EXPECT_EQ(entries[3].previous, std::vector<std::string>{"msgid \"older\""});
