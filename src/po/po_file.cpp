@@ -270,9 +270,8 @@ bool read_keyword_line(EntryReader& reader, std::string_view line, std::uint64_t
     }
     const std::string keyword_text(keyword);
 
-    // Where the keyword may come: it may also start the next entry.
-    const ReadState state = reader.state;
-    if ((next == ReadState::after_context || next == ReadState::after_id) && entry_is_complete(state)) reader.finish_entry();
+    // Where the keyword may come: msgctxt and msgid may also start the next entry.
+    if ((next == ReadState::after_context || next == ReadState::after_id) && entry_is_complete(reader.state)) reader.finish_entry();
     const ReadState now = reader.state;
     std::string order_error;
     switch (next) {
