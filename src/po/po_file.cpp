@@ -21,6 +21,8 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// text without the spaces, tabs, CRs, form feeds and vertical tabs at its
+// two ends.
 std::string_view trim_blanks(std::string_view text)
 {
     while (!text.empty() && (is_blank(text.front()) || text.front() == '\r' || text.front() == '\f' || text.front() == '\v'))
@@ -39,6 +41,7 @@ std::string_view comment_text(std::string_view after_marker)
 
 bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 
+// The value of hexadecimal digit c, or -1 when c is none.
 int hex_digit_value(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -132,6 +135,7 @@ struct EntryReader {
     }
 };
 
+// Ends the reading with a syntax error at line.
 void fail(EntryReader& reader, std::uint64_t line, std::string message)
 {
     reader.file.error = PoSyntaxError{line, std::move(message)};
@@ -146,6 +150,8 @@ std::string missing_translation_message(ReadState state)
     return "msgstr missing after msgid: add msgstr \"\" after the msgid";
 }
 
+// Whether an entry in state has all it needs (a msgstr or msgstr[0]), so
+// that a comment or msgid may start the next one.
 bool entry_is_complete(ReadState state)
 {
     return state == ReadState::after_translation || state == ReadState::after_plural_translation;
@@ -432,6 +438,7 @@ struct DecodedCharacter {
     bool valid;
 };
 
+// The character at text[at] (at below text.size()).
 DecodedCharacter decode_one(std::string_view text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -453,6 +460,9 @@ DecodedCharacter decode_one(std::string_view text, std::size_t at)
     return {value, length, true};
 }
 
+// The line breaking class of character c; letters, and what is not known
+// here, are AL. Ambiguous characters (box drawing, ½, ²) are AL, as outside
+// East Asian texts.
 BreakClass break_class(char32_t c)
 {
     if (c < 0x80) {
@@ -524,6 +534,7 @@ bool break_allowed_between(BreakClass before_before, BreakClass before, BreakCla
     if ((before == B::PO || before == B::PR) && (after == B::OP || after == B::NU)) return false;
     if ((before == B::HY || before == B::IS || before == B::NU || before == B::SY) && after == B::NU) return false;
     if (is_letter_class(before) && is_letter_class(after)) return false;
+    // No rule keeps a letter to a '.', ',' or ':' before it: msgcat breaks there.
     if ((is_letter_class(before) || before == B::NU) && after == B::OP) return false;
     if (before == B::CP && (is_letter_class(after) || after == B::NU)) return false;
     return true;
@@ -748,6 +759,7 @@ std::vector<std::string> wrap_string(const std::vector<WrittenCharacter>& charac
     return lines;
 }
 
+// The columns of a comment or keyword: one a character (or invalid byte).
 std::size_t text_width(std::string_view text)
 {
     std::size_t width = 0;
@@ -758,7 +770,9 @@ std::size_t text_width(std::string_view text)
     return width;
 }
 
-// Appends "prefix keyword "text"" to out, wrapped as gettext wraps it.
+// Appends "prefix keyword "text"" to out, wrapped as gettext wraps it: on
+// the keyword's line when it needs no break there, else an empty string
+// there and the text on lines of its own, each starting with prefix.
 void write_keyword(std::string& out, std::string_view prefix, std::string_view keyword, std::string_view text, bool c_format)
 {
     const std::vector<WrittenCharacter> characters = written_characters(text);
@@ -782,6 +796,8 @@ void write_keyword(std::string& out, std::string_view prefix, std::string_view k
     }
 }
 
+// Appends entry to out: its comments, then its keywords, each "#~ " before
+// when it is obsolete; no empty line around it.
 void write_entry(std::string& out, const PoEntry& entry)
 {
     for (const std::string& comment : entry.translator_comments) out += comment.empty() ? "#\n" : "# " + comment + "\n";
