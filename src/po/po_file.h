@@ -7,6 +7,8 @@
 //     separated by empty lines (which are optional).
 //   - Comments: "# " translator comments, "#." extracted comments, "#:"
 //     references, "#," flags (comma-separated), "#|" previous msgctxt/msgid.
+//     A "#x" comment of any other kind is read as a translator comment
+//     ("x..."), so that nothing a translator wrote is lost.
 //   - Keywords, each followed by a C-escaped string in double quotes, which
 //     may be continued on the following lines by further strings alone:
 //     msgctxt (optional), msgid, msgid_plural (optional), then msgstr, or
@@ -26,9 +28,9 @@
 struct PoEntry {
     std::vector<std::string> translator_comments;  // of "# text" lines: "text"
     std::vector<std::string> extracted_comments;   // of "#. text" lines: "text"
-    std::vector<std::string> references;           // of "#: text" lines: "text", one per line
+    std::vector<std::string> references;           // of "#: a b" lines: "a", "b" (split at spaces)
     std::vector<std::string> flags;                // of "#, a, b" lines: "a", "b"
-    std::vector<std::string> previous;             // of "#| text" lines: "text", as written
+    std::vector<std::string> previous;             // of "#| text" (or "#~| text") lines: "text", as written
     std::optional<std::string> context;            // msgctxt, unescaped
     std::string id;                                // msgid, unescaped
     std::optional<std::string> id_plural;          // msgid_plural, unescaped
@@ -65,6 +67,12 @@ PoFile read_po(std::string_view bytes);
 std::optional<std::string> header_field(std::string_view header, std::string_view field);
 
 // Writes entries as a PO file, laid out as gettext's msgcat writes them
-// (comments in gettext's order, strings wrapped at 79 columns, obsolete
-// entries last as "#~" lines), with LF line ends. The strings must be UTF-8.
+// (comments in gettext's order, "fuzzy" first among the flags, references
+// joined on lines of up to 79 columns, strings wrapped at 79 columns,
+// obsolete entries last as "#~" lines), with LF line ends. The strings must
+// be UTF-8; comments must hold no line end. An entry has one translation,
+// or one per plural form after a msgid_plural. What read_po gives, write_po
+// writes so that it reads back the same (apart from line numbers and that
+// order). msgcat itself drops flags it does not know and "fuzzy" from an
+// untranslated entry, and merges repeated references: that is left to it.
 std::string write_po(std::span<const PoEntry> entries);
