@@ -194,16 +194,19 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     const LanguageCode reference_code = *LanguageCode::from_argument(default_language_code);
     LanguageSource reference_source;
     const CodePage* reference_code_page = nullptr;
+    const std::string template_path = options.directory + "/" + template_name;
     const std::optional<std::vector<SourceMessage8>> reference =
         read_messages(reference_code, options, true, reference_source, reference_code_page, problems);
-    if (!reference) return 1;
+    if (!reference) {
+        std::fputs(export_failed_line(template_path, problems.errors).c_str(), err);
+        return 1;
+    }
 
     if (!make_directory(options.directory)) {
         problems.error(place(options.directory), cannot_make_directory_text());
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(*reference, reference_source.path);
-    const std::string template_path = options.directory + "/" + template_name;
     if (write_whole(template_path, write_po(template_po), problems)) {
         std::fputs(template_written_line(template_path, reference->size(), reference_source.path).c_str(), out);
     }
@@ -216,9 +219,13 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
         }
         LanguageSource source;
         const CodePage* code_page = nullptr;
+        const std::size_t errors_before = problems.errors;
         const std::optional<std::vector<SourceMessage8>> messages =
             read_messages(code, options, false, source, code_page, problems);
-        if (!messages) continue;
+        if (!messages) {
+            std::fputs(export_failed_line(po_path, problems.errors - errors_before).c_str(), err);
+            continue;
+        }
         const LanguageExport exported = language_entries(template_po, *messages, code, source.path, code_page);
         if (write_whole(po_path, write_po(exported.entries), problems)) {
             std::fputs(po_written_line(po_path, exported.translated, reference->size(), exported.obsolete, source.path)

@@ -80,13 +80,14 @@ std::optional<LanguageCode> language_of_locale(std::string_view name)
     return LanguageCode::from_argument(std::string(language).c_str());
 }
 
-// The language of a PO file: --lang, else its Language header, else its name.
+// The language of a PO file: --lang, else its Language header, else its
+// name (also when the header names a language in words, "French").
 std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path)
 {
     if (options.language) return options.language;
     if (header != nullptr && !header->translations.empty()) {
         const std::optional<std::string> language = header_field(header->translations.front(), "Language");
-        if (language && !language->empty()) return language_of_locale(*language);
+        if (language && language_of_locale(*language)) return language_of_locale(*language);
     }
     std::string_view name = path;
     const std::size_t slash = name.find_last_of("/\\");
@@ -349,9 +350,12 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         problems.error(place(target.path), cannot_read_text());
         return failed();
     }
-    const CodePage* old_code_page = nullptr;
-    if (!find_code_page(target, nullptr, old_code_page, problems)) return failed();
+    // A code page given on the command line counts over the old source's
+    // declaration, even one that names no known code page: the new source
+    // declares the given one instead.
     const CodePage* given = code_page_given_for(options, *code);
+    const CodePage* old_code_page = target.declaration_line != 0 ? code_page_named(target.declared_name) : nullptr;
+    if (given == nullptr && !find_code_page(target, nullptr, old_code_page, problems)) return failed();
     const CodePage* code_page = given != nullptr ? given : old_code_page;
 
     const Translations translations = translations_of(po, po_path, reference, code_page, target, *code, problems);

@@ -210,6 +210,11 @@ std::string cannot_write_text(int failure)
     return "cannot be written: the new file cannot take its place; it is left as it was";
 }
 
+std::string export_failed_line(std::string_view po_path, std::size_t errors)
+{
+    return std::string(po_path) + ": not written: " + count_of(errors, "error") + "\n";
+}
+
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path)
 {
     return std::string(path) + ": " + count_of(messages, "message") + " from " + std::string(reference_path) + "\n";
@@ -324,8 +329,7 @@ std::string stale_text(std::string_view id, std::string_view po_path, std::strin
 
 std::string import_failed_line(std::string_view po_path, std::size_t errors)
 {
-    return std::string(po_path) + ": nothing imported: " + std::to_string(errors) +
-           (errors == 1 ? " error\n" : " errors\n");
+    return std::string(po_path) + ": nothing imported: " + count_of(errors, "error") + "\n";
 }
 
 std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
