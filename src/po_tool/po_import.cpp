@@ -239,10 +239,24 @@ std::string comment_line(std::string_view text)
     return line;
 }
 
+// Reports a comment line that would lose a character in the new source's
+// code page: a credit or note turned into '?' is data lost.
+void report_lost_comment_byte(const std::string& path, const LanguageLine& line, const CodePage* from,
+                              const CodePage* to, LanguageCode code, Problems& problems)
+{
+    const std::optional<std::size_t> lost = first_lost_comment_byte(line.text, from, to);
+    if (!lost) return;
+    const auto byte = static_cast<unsigned char>(line.text[*lost]);
+    problems.error(place(path, line.number),
+                   comment_byte_lost_text(byte, character_of_byte(*from, byte), code_page_name(*from),
+                                          code_page_name(*to), code.c_str()));
+}
+
 // The new source's bytes: the old source's lines before its first entry
 // (its header, credits and code page), then EN's layout with the translations.
-std::string new_source_bytes(const LanguageSource& target, const CodePage* old_code_page, const CodePage* code_page,
-                             const Reference& reference, const Translations& translations, Problems& problems)
+std::string new_source_bytes(const LanguageSource& target, LanguageCode target_code, const CodePage* old_code_page,
+                             const CodePage* code_page, const Reference& reference, const Translations& translations,
+                             Problems& problems)
 {
     std::vector<std::string> lines;
     bool declared = false;
@@ -257,6 +271,7 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
                     lines.push_back(comment_line(charset_declaration_text(*code_page)));
                     declared = true;
                 } else {
+                    report_lost_comment_byte(target.path, line, old_code_page, code_page, target_code, problems);
                     lines.push_back(comment_line(converted_comment(line.text, old_code_page, code_page)));
                 }
             } else {
@@ -275,6 +290,7 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
         if (line.kind == LineKind::empty) {
             lines.emplace_back();
         } else if (line.kind == LineKind::comment && !is_charset_declaration(line.text, name)) {
+            report_lost_comment_byte(reference.source.path, line, reference.code_page, code_page, target_code, problems);
             lines.push_back(comment_line(converted_comment(line.text, reference.code_page, code_page)));
         } else if (line.kind == LineKind::entry && !written[line.message_id] &&
                    translations.by_id[line.message_id]) {
@@ -362,7 +378,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     if (problems.errors != errors_before) return failed();
 
     const std::string source_bytes =
-        new_source_bytes(target, old_code_page, code_page, reference, translations, problems);
+        new_source_bytes(target, *code, old_code_page, code_page, reference, translations, problems);
+    if (problems.errors != errors_before) return failed();
     const ReplaceFailure failure = replace_file(target.path, source_bytes);
     if (failure != ReplaceFailure::none) {
         problems.error(place(target.path), cannot_write_text(static_cast<int>(failure)));

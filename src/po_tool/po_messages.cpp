@@ -305,6 +305,19 @@ std::string translation_too_long_text(std::string_view id, std::size_t bytes, st
            "; a message holds 254 at most";
 }
 
+std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::string_view from,
+                                   std::string_view to, std::string_view code)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    const std::string what = character == undefined_character
+                                 ? "byte " + std::string(hex) + ", which " + std::string(from) + " leaves undefined,"
+                                 : describe_character(character) + ", which is not in " + std::string(to) + ",";
+    return "this comment holds " + what + " and the new source in " + std::string(to) +
+           " would show '?' for it; nothing written: give a code page that holds it (--charset " + std::string(code) +
+           "=CPnnn) or change the comment";
+}
+
 std::string only_spaces_text(std::string_view id)
 {
     return std::string(id) + ": the translation is spaces only, which the source drops; leave it empty instead";

@@ -68,6 +68,8 @@ std::string needs_code_page_text(std::string_view id, char32_t character, std::s
 std::string forbidden_character_text(std::string_view id, char character);
 std::string translation_too_long_text(std::string_view id, std::size_t bytes, std::string_view code_page);
 std::string only_spaces_text(std::string_view id);
+std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::string_view from,
+                                   std::string_view to, std::string_view code);
 std::string trailing_spaces_text(std::string_view id);
 std::string not_in_reference_text(std::string_view id);
 std::string stale_text(std::string_view id, std::string_view po_path, std::string_view template_path);
