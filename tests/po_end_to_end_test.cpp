@@ -227,6 +227,38 @@ TEST(PoGettext, MergeCycleKeepsTranslationsAndLeavesTheNewMessageOut)
     EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or("").find("9.1:"), std::string::npos);
 }
 
+// A source or PO file that is a symbolic link (a project that keeps its
+// translations elsewhere) is written through the link: the link stays, and
+// the file it points at gets the new bytes.
+TEST(PoLinks, SourcesAndPoFilesAreWrittenThroughSymbolicLinks)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links are a POSIX matter here";
+#else
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    fs::create_directories(scratch.path() / "shared");
+    fs::rename(scratch.path() / "NLS/TANGLOR.FR", scratch.path() / "shared/fr.txt");
+    fs::create_symlink("../shared/fr.txt", scratch.path() / "NLS/TANGLOR.FR");
+    fs::create_directories(scratch.path() / "po");
+    scratch.write_file("shared/fr.po", "");
+    fs::create_symlink("../shared/fr.po", scratch.path() / "po/fr.po");
+
+    ASSERT_EQ(run_po({"export", "--force", "fr"}, scratch.path()).exit_status, 0);
+    EXPECT_TRUE(fs::is_symlink(scratch.path() / "po/fr.po"));
+    std::string po = scratch.read_file("shared/fr.po").value_or("");
+    const std::string done = "msgstr \"Termin\xc3\xa9.\"";
+    ASSERT_NE(po.find(done), std::string::npos) << po;
+    po.replace(po.find(done), done.size(), "msgstr \"Fini.\"");
+    scratch.write_file("shared/fr.po", po);
+
+    const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+    EXPECT_TRUE(fs::is_symlink(scratch.path() / "NLS/TANGLOR.FR"));
+    EXPECT_NE(scratch.read_file("shared/fr.txt").value_or("").find("1.2:Fini.\r\n"), std::string::npos);
+#endif
+}
+
 // Every file under directory, by its path relative to it, and its bytes.
 std::map<std::string, std::string> files_under(const fs::path& directory)
 {
