@@ -80,20 +80,39 @@ std::optional<LanguageCode> language_of_locale(std::string_view name)
     return LanguageCode::from_argument(std::string(language).c_str());
 }
 
-// The language of a PO file: --lang, else its Language header, else its
-// name (also when the header names a language in words, "French").
-std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path)
+// The language that a PO file's name gives ("fr.po", "fr_CA.po"), or nothing.
+std::optional<LanguageCode> language_of_file_name(const std::string& path)
 {
-    if (options.language) return options.language;
-    if (header != nullptr && !header->translations.empty()) {
-        const std::optional<std::string> language = header_field(header->translations.front(), "Language");
-        if (language && language_of_locale(*language)) return language_of_locale(*language);
-    }
     std::string_view name = path;
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     if (name.size() < 3 || !same_ignoring_case(name.substr(name.size() - 3), ".po")) return std::nullopt;
     return language_of_locale(name.substr(0, name.size() - 3));
+}
+
+// The language of a PO file: --lang, else its Language header, else its
+// name (also when the header names a language in words, "French"). Warns
+// when the header and the name name two languages: a PO file copied for a
+// new language keeps the old one's header, and its import would replace the
+// old language's source.
+std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path,
+                                           Problems& problems)
+{
+    if (options.language) return options.language;
+    const std::optional<LanguageCode> by_name = language_of_file_name(path);
+    if (header != nullptr && !header->translations.empty()) {
+        const std::optional<std::string> language = header_field(header->translations.front(), "Language");
+        const std::optional<LanguageCode> by_header = language ? language_of_locale(*language) : std::nullopt;
+        if (by_header) {
+            if (by_name && *by_name != *by_header) {
+                problems.warning(place(path, header->translation_line),
+                                 language_header_differs_text(by_header->c_str(), by_name->c_str()));
+            }
+            return by_header;
+        }
+    }
+    if (!by_name) problems.error(place(path), unknown_language_text());
+    return by_name;
 }
 
 std::string template_path_beside(const std::string& po_path)
@@ -345,11 +364,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         return failed();
     }
 
-    const std::optional<LanguageCode> code = language_of_po(options, header, po_path);
-    if (!code) {
-        problems.error(place(po_path), unknown_language_text());
-        return failed();
-    }
+    const std::optional<LanguageCode> code = language_of_po(options, header, po_path, problems);
+    if (!code) return failed();
     if (code->is_default()) {
         problems.error(place(po_path), reference_language_po_text(reference.source.path));
         return failed();

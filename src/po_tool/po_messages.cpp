@@ -243,7 +243,14 @@ std::string po_invalid_utf8_text(std::string_view po_path)
 
 std::string unknown_language_text()
 {
-    return "cannot tell the language: the Language header is empty and the file's name is not xx.po; give --lang XX";
+    return "cannot tell the language: the Language header names none (fr, fr_FR), and the file's name is not xx.po; give --lang XX";
+}
+
+std::string language_header_differs_text(std::string_view by_header, std::string_view by_name)
+{
+    return "the Language header says " + std::string(by_header) + " and the file's name " + std::string(by_name) +
+           "; imported as " + std::string(by_header) + " (if the file holds " + std::string(by_name) +
+           ", correct its Language header or give --lang " + std::string(by_name) + ")";
 }
 
 std::string reference_language_po_text(std::string_view reference_path)
