@@ -11,6 +11,8 @@
 #include "po_tool/problems.h"
 #include "po_tool/source_messages.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -303,20 +305,34 @@ std::string new_source_bytes(const LanguageSource& target, LanguageCode target_c
 
     const std::size_t first_entry = first_entry_index(reference.source);
     std::vector<char> written(65536);
+    std::vector<std::string> layout;
+    std::optional<std::size_t> first_message;  // its index in layout
     for (std::size_t index = first_entry; index < reference.source.lines.size(); ++index) {
         const LanguageLine& line = reference.source.lines[index];
         std::string name;
         if (line.kind == LineKind::empty) {
-            lines.emplace_back();
+            layout.emplace_back();
         } else if (line.kind == LineKind::comment && !is_charset_declaration(line.text, name)) {
             report_lost_comment_byte(reference.source.path, line, reference.code_page, code_page, target_code, problems);
-            lines.push_back(comment_line(converted_comment(line.text, reference.code_page, code_page)));
+            layout.push_back(comment_line(converted_comment(line.text, reference.code_page, code_page)));
         } else if (line.kind == LineKind::entry && !written[line.message_id] &&
                    translations.by_id[line.message_id]) {
             written[line.message_id] = true;
-            lines.push_back(message_id_text(line.message_id) + ":" + *translations.by_id[line.message_id]);
+            if (!first_message) first_message = layout.size();
+            layout.push_back(message_id_text(line.message_id) + ":" + *translations.by_id[line.message_id]);
         }
     }
+    // EN's comment and empty lines before the first message written stand
+    // before the source's first message: an earlier import that wrote them
+    // left them in the old source's header. Written once more, they
+    // would pile up with every import.
+    const std::size_t lead = first_message.value_or(layout.size());
+    if (lead > 0 && lines.size() >= lead &&
+        std::equal(layout.begin(), layout.begin() + static_cast<std::ptrdiff_t>(lead),
+                   lines.end() - static_cast<std::ptrdiff_t>(lead))) {
+        layout.erase(layout.begin(), layout.begin() + static_cast<std::ptrdiff_t>(lead));
+    }
+    lines.insert(lines.end(), std::make_move_iterator(layout.begin()), std::make_move_iterator(layout.end()));
 
     const char* const line_end = target.state != SourceState::read || target.crlf_line_ends ? "\r\n" : "\n";
     std::string bytes;
