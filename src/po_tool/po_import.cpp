@@ -296,8 +296,11 @@ std::string new_source_bytes(const LanguageSource& target, LanguageCode target_c
                     lines.push_back(comment_line(converted_comment(line.text, old_code_page, code_page)));
                 }
             } else {
-                problems.warning(place(target.path, line.number), "this line is neither a comment nor a message; "
-                                                                   "left out of the new source");
+                // A credit written without its '#' would be lost: the source
+                // is mended first, as export asks too.
+                problems.error(place(target.path, line.number), line.kind == LineKind::too_long
+                                                                    ? too_long_source_line_text()
+                                                                    : malformed_source_line_text());
             }
         }
     }
