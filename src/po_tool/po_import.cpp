@@ -373,7 +373,10 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         }
     }
     const std::optional<std::string> charset = declared_charset(header);
-    if (charset && !same_ignoring_case(*charset, "UTF-8") && !same_ignoring_case(*charset, "UTF8")) {
+    // "CHARSET" is a template's placeholder, which msgconv cannot convert
+    // from: such a file is read as UTF-8, which is checked below.
+    if (charset && !same_ignoring_case(*charset, "UTF-8") && !same_ignoring_case(*charset, "UTF8") &&
+        *charset != "CHARSET") {
         problems.error(place(po_path, header->translation_line), po_not_utf8_text(*charset, po_path));
         return failed();
     }
