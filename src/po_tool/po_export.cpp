@@ -203,7 +203,7 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     }
 
     if (!make_directory(options.directory)) {
-        problems.error(place(options.directory), cannot_make_directory_text());
+        problems.error(place(options.directory), cannot_make_directory_text(path_exists(options.directory)));
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(*reference, reference_source.path);

@@ -357,7 +357,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     };
     const std::optional<std::string> bytes = read_po_bytes(po_path);
     if (!bytes) {
-        problems.error(place(po_path), cannot_read_text());
+        problems.error(place(po_path), po_file_unreadable_text(path_exists(po_path), is_directory(po_path)));
         return failed();
     }
     const PoFile po = read_po(*bytes);

@@ -194,7 +194,17 @@ std::string existing_po_left_alone_text(std::string_view po_path, std::string_vi
            std::string(po_path) + " " + std::string(template_path) + "\", or give --force to overwrite it";
 }
 
-std::string cannot_make_directory_text() { return "cannot create this directory"; }
+std::string cannot_make_directory_text(bool exists)
+{
+    return exists ? "is not a directory: give -o the directory to write the PO files into"
+                  : "cannot create this directory (its parent must exist and be writable)";
+}
+
+std::string po_file_unreadable_text(bool exists, bool directory)
+{
+    if (directory) return "is a directory: give the PO files themselves (po/fr.po)";
+    return exists ? "cannot be read" : "no such file";
+}
 
 std::string cannot_write_text(int failure)
 {

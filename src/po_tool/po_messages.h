@@ -45,7 +45,8 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 
 // export.
 std::string existing_po_left_alone_text(std::string_view po_path, std::string_view template_path);
-std::string cannot_make_directory_text();
+std::string cannot_make_directory_text(bool exists);
+std::string po_file_unreadable_text(bool exists, bool directory);
 std::string cannot_write_text(int failure);
 std::string export_failed_line(std::string_view po_path, std::size_t errors);
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path);
