@@ -165,9 +165,9 @@ std::optional<std::string> converted_translation(std::string_view translation, c
         } else if (!no_code_page_told) {
             problems.error(where, needs_code_page_text(id, *missing, target.path, code.c_str()));
             no_code_page_told = true;
-        } else {
-            ++problems.errors;  // told once already for this file
         }
+        // Told once for the file: the same mend serves every message, and
+        // the summary counts the errors shown.
         return std::nullopt;
     }
     std::size_t length = bytes.size();
