@@ -227,6 +227,73 @@ TEST(PoGettext, MergeCycleKeepsTranslationsAndLeavesTheNewMessageOut)
     EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or("").find("9.1:"), std::string::npos);
 }
 
+// An import of the same PO file gives the same source again, also when EN's
+// first messages are untranslated, so that EN's comments from its first
+// message on stand before the source's first message.
+TEST(PoRoundTrip, ImportingAgainGivesTheSameSource)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
+    std::string po = scratch.read_file("po/fr.po").value_or("");
+    const std::string done = "msgstr \"Termin\xc3\xa9.\"";
+    ASSERT_NE(po.find(done), std::string::npos) << po;
+    po.replace(po.find(done), done.size(), "msgstr \"\"");
+    // Every 1.x message untranslated: FR's first message is then 2.1.
+    for (const char* context : {"\"1.0\"", "\"1.1\"", "\"1.3\""}) {
+        const std::size_t entry = po.find(std::string("msgctxt ") + context);
+        ASSERT_NE(entry, std::string::npos) << context;
+        const std::size_t translation = po.find("msgstr \"", entry);
+        po.replace(translation, po.find('\n', translation) - translation, "msgstr \"\"");
+    }
+    scratch.write_file("po/fr.po", po);
+    scratch.write_file("po/de.po", "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+                                   "msgctxt \"2.1\"\nmsgid \"Cannot open file %s\"\nmsgstr \"Datei %s fehlt\"\n");
+
+    ASSERT_EQ(run_po({"import", "po/fr.po", "po/de.po"}, scratch.path()).exit_status, 0);
+    const std::string french = scratch.read_file("NLS/TANGLOR.FR").value_or("");
+    const std::string german = scratch.read_file("NLS/TANGLOR.DE").value_or("");
+    ASSERT_NE(french.find("2.1:"), std::string::npos) << french;
+    ASSERT_NE(german.find("2.1:Datei %s fehlt\r\n"), std::string::npos) << german;
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_EQ(run_po({"import", "po/fr.po", "po/de.po"}, scratch.path()).exit_status, 0);
+        EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or(""), french);
+        EXPECT_EQ(scratch.read_file("NLS/TANGLOR.DE").value_or(""), german);
+    }
+}
+
+// A source or PO file that is a symbolic link (a project that keeps its
+// translations elsewhere) is written through the link: the link stays, and
+// the file it points at gets the new bytes.
+TEST(PoLinks, SourcesAndPoFilesAreWrittenThroughSymbolicLinks)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links are a POSIX matter here";
+#else
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    fs::create_directories(scratch.path() / "shared");
+    fs::rename(scratch.path() / "NLS/TANGLOR.FR", scratch.path() / "shared/fr.txt");
+    fs::create_symlink("../shared/fr.txt", scratch.path() / "NLS/TANGLOR.FR");
+    fs::create_directories(scratch.path() / "po");
+    scratch.write_file("shared/fr.po", "");
+    fs::create_symlink("../shared/fr.po", scratch.path() / "po/fr.po");
+
+    ASSERT_EQ(run_po({"export", "--force", "fr"}, scratch.path()).exit_status, 0);
+    EXPECT_TRUE(fs::is_symlink(scratch.path() / "po/fr.po"));
+    std::string po = scratch.read_file("shared/fr.po").value_or("");
+    const std::string done = "msgstr \"Termin\xc3\xa9.\"";
+    ASSERT_NE(po.find(done), std::string::npos) << po;
+    po.replace(po.find(done), done.size(), "msgstr \"Fini.\"");
+    scratch.write_file("shared/fr.po", po);
+
+    const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+    EXPECT_TRUE(fs::is_symlink(scratch.path() / "NLS/TANGLOR.FR"));
+    EXPECT_NE(scratch.read_file("shared/fr.txt").value_or("").find("1.2:Fini.\r\n"), std::string::npos);
+#endif
+}
+
 // Every file under directory, by its path relative to it, and its bytes.
 std::map<std::string, std::string> files_under(const fs::path& directory)
 {

@@ -95,6 +95,33 @@ TEST(ReadPo, UnescapesCEscapes)
     EXPECT_EQ(entries[0].id, std::string("\n\t\r\a\b\f\v\\\"'?|A\a|") + '\0' + "|A~\xFF|\xFF" "0");
 }
 
+// Lines that msgcat reads without complaint, as a translator may write them
+// by hand: several strings on one keyword's or continuation's line, and
+// "#~" alone (with or without spaces) inside or after an obsolete entry.
+TEST(ReadPo, ReadsWhatMsgcatReadsWrittenByHand)
+{
+    const std::vector<PoEntry> entries = read_ok(
+        "msgctxt \"1.2\"\n"
+        "msgid \"Do\" \"ne.\"\n"
+        "msgstr \"Fer\"\t\"tig\"\n"
+        "  \"!\" \"!\"\n"
+        "\n"
+        "#~ msgid \"a\"\n"
+        "#~ msgstr \"b\"\n"
+        "#~\n"
+        "#~ msgid \"c\"\n"
+        "#~ msgstr \"d\" \"e\"\n"
+        "#~   \r\n");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].id, "Done.");
+    EXPECT_EQ(entries[0].translations, std::vector<std::string>{"Fertig!!"});
+    EXPECT_TRUE(entries[1].obsolete);
+    EXPECT_EQ(entries[1].translations, std::vector<std::string>{"b"});
+    EXPECT_TRUE(entries[2].obsolete);
+    EXPECT_EQ(entries[2].id, "c");
+    EXPECT_EQ(entries[2].translations, std::vector<std::string>{"de"});
+}
+
 struct ErrorCase {
     const char* name;
     const char* bytes;
@@ -124,6 +151,7 @@ TEST(ReadPo, ReportsSyntaxErrorsWithTheirLine)
         {"unknown keyword", "msgid \"a\"\nmsgstring \"\"\n", 2, "unknown keyword msgstring"},
         {"keyword without string", "msgid\nmsgstr \"\"\n", 1, "string missing after msgid"},
         {"text after the string", "msgid \"a\" b\nmsgstr \"\"\n", 1, "text after the closing"},
+        {"text after a second string", "msgid \"a\" \"b\" c\nmsgstr \"\"\n", 1, "text after the closing"},
         {"mixed obsolete", "#~ msgid \"a\"\nmsgstr \"\"\n", 2, "#~"},
         {"not a line of a PO file", "msgid \"a\"\nmsgstr \"\"\n!\n", 3, "line not understood"},
     };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
@@ -61,6 +62,8 @@ bool rename_over(const std::string& from, const std::string& to)
 
 void keep_permissions_of(const std::string&, int) {}
 
+std::string file_behind(const std::string& path) { return path; }
+
 #else
 
 int create_temporary_beside(const std::string& path, std::string& temporary_path)
@@ -102,12 +105,25 @@ void keep_permissions_of(const std::string& path, int descriptor)
     fchmod(descriptor, 0666 & ~mask);
 }
 
+// The file that path names, through its symbolic links: renaming over a
+// link would replace the link with a file of its own and leave the file it
+// points at as it was. A path that names no file yet is itself.
+std::string file_behind(const std::string& path)
+{
+    char* const resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
 #endif
 
 } // namespace
 
-ReplaceFailure replace_file(const std::string& path, std::string_view bytes)
+ReplaceFailure replace_file(const std::string& given_path, std::string_view bytes)
 {
+    const std::string path = file_behind(given_path);
     std::string temporary_path;
     const int descriptor = create_temporary_beside(path, temporary_path);
     if (descriptor < 0) return ReplaceFailure::cannot_create;

@@ -18,7 +18,9 @@ enum class ReplaceFailure {
 // path holds either its old bytes or all the new ones, even when the program
 // or the machine stops midway. A new file gets the permissions that a file
 // created by the program would; a replaced one keeps its own. On any failure
-// the new file is removed and path is left as it was.
+// the new file is removed and path is left as it was. When path is a
+// symbolic link (POSIX), the file it points at is replaced and the link
+// stays.
 ReplaceFailure replace_file(const std::string& path, std::string_view bytes);
 
 // Whether something (a file, a directory, anything) is at path now.

@@ -114,6 +114,24 @@ std::optional<std::string_view> read_quoted(std::string_view text, std::string& 
     return std::nullopt;
 }
 
+// Reads the quoted strings that make up the rest of a line (text starts
+// with '"'), appending their bytes to out: gettext joins several strings on
+// one line ("a" "b") as it joins strings on lines of their own. False, with
+// error set, when anything else follows a string.
+bool read_strings(std::string_view text, std::string& out, std::string& error)
+{
+    for (;;) {
+        const std::optional<std::string_view> after = read_quoted(text, out, error);
+        if (!after) return false;
+        text = trim_blanks(*after);
+        if (text.empty()) return true;
+        if (text.front() != '"') {
+            error = "text after the closing \": a string must end the line (write \\\" for a quote inside the string)";
+            return false;
+        }
+    }
+}
+
 // Which string of the entry being read the last keyword started, so that a
 // line holding only a string continues it.
 enum class ReadState { no_keyword, after_context, after_id, after_plural, after_translation, after_plural_translation };
@@ -240,13 +258,8 @@ bool read_keyword_line(EntryReader& reader, std::string_view line, std::uint64_t
                                                : "string continues an obsolete (#~) string: start the line with #~ as well");
             return false;
         }
-        const std::optional<std::string_view> after = read_quoted(line, *reader.current_string, error);
-        if (!after) {
+        if (!read_strings(line, *reader.current_string, error)) {
             fail(reader, line_number, error);
-            return false;
-        }
-        if (!trim_blanks(*after).empty()) {
-            fail(reader, line_number, "text after the closing \": a string must end the line (write \\\" for a quote inside the string)");
             return false;
         }
         return true;
@@ -349,13 +362,8 @@ bool read_keyword_line(EntryReader& reader, std::string_view line, std::uint64_t
     reader.state = next;
     reader.entry_has_lines = true;
     reader.current_string = target;
-    const std::optional<std::string_view> after = read_quoted(string_part, *target, error);
-    if (!after) {
+    if (!read_strings(string_part, *target, error)) {
         fail(reader, line_number, error);
-        return false;
-    }
-    if (!trim_blanks(*after).empty()) {
-        fail(reader, line_number, "text after the closing \": a string must end the line (write \\\" for a quote inside the string)");
         return false;
     }
     return true;
@@ -384,6 +392,8 @@ PoFile read_po(std::string_view bytes)
         if (trim_blanks(content).empty()) continue;
         if (content.substr(0, 2) == "#~") {
             const std::string_view rest = content.substr(2);
+            // "#~" alone is an empty line of an obsolete entry, as for msgcat.
+            if (trim_blanks(rest).empty()) continue;
             if (!rest.empty() && rest.front() == '|') ok = read_comment(reader, rest.substr(1), line_number, true);
             else {
                 ok = read_keyword_line(reader, rest, line_number, true);

@@ -191,3 +191,15 @@ std::string converted_comment(std::string_view bytes, const CodePage* from, cons
     }
     return out;
 }
+
+std::optional<std::size_t> first_lost_comment_byte(std::string_view bytes, const CodePage* from, const CodePage* to)
+{
+    if (from == to || from == nullptr || to == nullptr) return std::nullopt;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) continue;
+        const char32_t character = character_of_byte(*from, byte);
+        if (character == undefined_character || !byte_of_character(*to, character)) return at;
+    }
+    return std::nullopt;
+}

@@ -75,3 +75,8 @@ std::optional<char32_t> utf8_to_source_bytes(std::string_view utf8, const CodePa
 // between sources: a character that to cannot show becomes '?'. Bytes above
 // 0x7F are copied as they are when either code page is unknown.
 std::string converted_comment(std::string_view bytes, const CodePage* from, const CodePage* to);
+
+// The offset of the first byte of a comment that converted_comment turns
+// into '?' (one from leaves undefined, or whose character to cannot show),
+// or nothing when the comment converts whole.
+std::optional<std::size_t> first_lost_comment_byte(std::string_view bytes, const CodePage* from, const CodePage* to);

@@ -178,6 +178,15 @@ std::optional<std::vector<SourceMessage8>> read_messages(LanguageCode code, cons
     return source_messages_in_utf8(source, code_page, code, is_reference, true, problems);
 }
 
+// name in directory, without a second separator when -o ends with one
+// ("po/", which a shell's completion gives), so that the paths told are
+// the ones to type.
+std::string path_in(const std::string& directory, const std::string& name)
+{
+    const bool ends_with_separator = !directory.empty() && (directory.back() == '/' || directory.back() == '\\');
+    return directory + (ends_with_separator ? "" : "/") + name;
+}
+
 bool write_whole(const std::string& path, const std::string& bytes, Problems& problems)
 {
     const ReplaceFailure failure = replace_file(path, bytes);
@@ -194,7 +203,7 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     const LanguageCode reference_code = *LanguageCode::from_argument(default_language_code);
     LanguageSource reference_source;
     const CodePage* reference_code_page = nullptr;
-    const std::string template_path = options.directory + "/" + template_name;
+    const std::string template_path = path_in(options.directory, template_name);
     const std::optional<std::vector<SourceMessage8>> reference =
         read_messages(reference_code, options, true, reference_source, reference_code_page, problems);
     if (!reference) {
@@ -203,7 +212,7 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     }
 
     if (!make_directory(options.directory)) {
-        problems.error(place(options.directory), cannot_make_directory_text());
+        problems.error(place(options.directory), cannot_make_directory_text(path_exists(options.directory)));
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(*reference, reference_source.path);
@@ -212,7 +221,7 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     }
 
     for (const LanguageCode code : languages_to_export(options)) {
-        const std::string po_path = options.directory + "/" + po_file_name(code);
+        const std::string po_path = path_in(options.directory, po_file_name(code));
         if (!options.force && path_exists(po_path)) {
             problems.note(place(po_path), existing_po_left_alone_text(po_path, template_path));
             continue;

@@ -11,6 +11,8 @@
 #include "po_tool/problems.h"
 #include "po_tool/source_messages.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -80,20 +82,39 @@ std::optional<LanguageCode> language_of_locale(std::string_view name)
     return LanguageCode::from_argument(std::string(language).c_str());
 }
 
-// The language of a PO file: --lang, else its Language header, else its
-// name (also when the header names a language in words, "French").
-std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path)
+// The language that a PO file's name gives ("fr.po", "fr_CA.po"), or nothing.
+std::optional<LanguageCode> language_of_file_name(const std::string& path)
 {
-    if (options.language) return options.language;
-    if (header != nullptr && !header->translations.empty()) {
-        const std::optional<std::string> language = header_field(header->translations.front(), "Language");
-        if (language && language_of_locale(*language)) return language_of_locale(*language);
-    }
     std::string_view name = path;
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     if (name.size() < 3 || !same_ignoring_case(name.substr(name.size() - 3), ".po")) return std::nullopt;
     return language_of_locale(name.substr(0, name.size() - 3));
+}
+
+// The language of a PO file: --lang, else its Language header, else its
+// name (also when the header names a language in words, "French"). Warns
+// when the header and the name name two languages: a PO file copied for a
+// new language keeps the old one's header, and its import would replace the
+// old language's source.
+std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path,
+                                           Problems& problems)
+{
+    if (options.language) return options.language;
+    const std::optional<LanguageCode> by_name = language_of_file_name(path);
+    if (header != nullptr && !header->translations.empty()) {
+        const std::optional<std::string> language = header_field(header->translations.front(), "Language");
+        const std::optional<LanguageCode> by_header = language ? language_of_locale(*language) : std::nullopt;
+        if (by_header) {
+            if (by_name && *by_name != *by_header) {
+                problems.warning(place(path, header->translation_line),
+                                 language_header_differs_text(by_header->c_str(), by_name->c_str()));
+            }
+            return by_header;
+        }
+    }
+    if (!by_name) problems.error(place(path), unknown_language_text());
+    return by_name;
 }
 
 std::string template_path_beside(const std::string& po_path)
@@ -144,9 +165,9 @@ std::optional<std::string> converted_translation(std::string_view translation, c
         } else if (!no_code_page_told) {
             problems.error(where, needs_code_page_text(id, *missing, target.path, code.c_str()));
             no_code_page_told = true;
-        } else {
-            ++problems.errors;  // told once already for this file
         }
+        // Told once for the file: the same mend serves every message, and
+        // the summary counts the errors shown.
         return std::nullopt;
     }
     std::size_t length = bytes.size();
@@ -239,10 +260,24 @@ std::string comment_line(std::string_view text)
     return line;
 }
 
+// Reports a comment line that would lose a character in the new source's
+// code page: a credit or note turned into '?' is data lost.
+void report_lost_comment_byte(const std::string& path, const LanguageLine& line, const CodePage* from,
+                              const CodePage* to, LanguageCode code, Problems& problems)
+{
+    const std::optional<std::size_t> lost = first_lost_comment_byte(line.text, from, to);
+    if (!lost) return;
+    const auto byte = static_cast<unsigned char>(line.text[*lost]);
+    problems.error(place(path, line.number),
+                   comment_byte_lost_text(byte, character_of_byte(*from, byte), code_page_name(*from),
+                                          code_page_name(*to), code.c_str()));
+}
+
 // The new source's bytes: the old source's lines before its first entry
 // (its header, credits and code page), then EN's layout with the translations.
-std::string new_source_bytes(const LanguageSource& target, const CodePage* old_code_page, const CodePage* code_page,
-                             const Reference& reference, const Translations& translations, Problems& problems)
+std::string new_source_bytes(const LanguageSource& target, LanguageCode target_code, const CodePage* old_code_page,
+                             const CodePage* code_page, const Reference& reference, const Translations& translations,
+                             Problems& problems)
 {
     std::vector<std::string> lines;
     bool declared = false;
@@ -257,11 +292,15 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
                     lines.push_back(comment_line(charset_declaration_text(*code_page)));
                     declared = true;
                 } else {
+                    report_lost_comment_byte(target.path, line, old_code_page, code_page, target_code, problems);
                     lines.push_back(comment_line(converted_comment(line.text, old_code_page, code_page)));
                 }
             } else {
-                problems.warning(place(target.path, line.number), "this line is neither a comment nor a message; "
-                                                                   "left out of the new source");
+                // A credit written without its '#' would be lost: the source
+                // is mended first, as export asks too.
+                problems.error(place(target.path, line.number), line.kind == LineKind::too_long
+                                                                    ? too_long_source_line_text()
+                                                                    : malformed_source_line_text());
             }
         }
     }
@@ -269,19 +308,34 @@ std::string new_source_bytes(const LanguageSource& target, const CodePage* old_c
 
     const std::size_t first_entry = first_entry_index(reference.source);
     std::vector<char> written(65536);
+    std::vector<std::string> layout;
+    std::optional<std::size_t> first_message;  // its index in layout
     for (std::size_t index = first_entry; index < reference.source.lines.size(); ++index) {
         const LanguageLine& line = reference.source.lines[index];
         std::string name;
         if (line.kind == LineKind::empty) {
-            lines.emplace_back();
+            layout.emplace_back();
         } else if (line.kind == LineKind::comment && !is_charset_declaration(line.text, name)) {
-            lines.push_back(comment_line(converted_comment(line.text, reference.code_page, code_page)));
+            report_lost_comment_byte(reference.source.path, line, reference.code_page, code_page, target_code, problems);
+            layout.push_back(comment_line(converted_comment(line.text, reference.code_page, code_page)));
         } else if (line.kind == LineKind::entry && !written[line.message_id] &&
                    translations.by_id[line.message_id]) {
             written[line.message_id] = true;
-            lines.push_back(message_id_text(line.message_id) + ":" + *translations.by_id[line.message_id]);
+            if (!first_message) first_message = layout.size();
+            layout.push_back(message_id_text(line.message_id) + ":" + *translations.by_id[line.message_id]);
         }
     }
+    // EN's comment and empty lines before the first message written stand
+    // before the source's first message: an earlier import that wrote them
+    // left them in the old source's header. Written once more, they
+    // would pile up with every import.
+    const std::size_t lead = first_message.value_or(layout.size());
+    if (lead > 0 && lines.size() >= lead &&
+        std::equal(layout.begin(), layout.begin() + static_cast<std::ptrdiff_t>(lead),
+                   lines.end() - static_cast<std::ptrdiff_t>(lead))) {
+        layout.erase(layout.begin(), layout.begin() + static_cast<std::ptrdiff_t>(lead));
+    }
+    lines.insert(lines.end(), std::make_move_iterator(layout.begin()), std::make_move_iterator(layout.end()));
 
     const char* const line_end = target.state != SourceState::read || target.crlf_line_ends ? "\r\n" : "\n";
     std::string bytes;
@@ -303,7 +357,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     };
     const std::optional<std::string> bytes = read_po_bytes(po_path);
     if (!bytes) {
-        problems.error(place(po_path), cannot_read_text());
+        problems.error(place(po_path), po_file_unreadable_text(path_exists(po_path), is_directory(po_path)));
         return failed();
     }
     const PoFile po = read_po(*bytes);
@@ -319,7 +373,10 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         }
     }
     const std::optional<std::string> charset = declared_charset(header);
-    if (charset && !same_ignoring_case(*charset, "UTF-8") && !same_ignoring_case(*charset, "UTF8")) {
+    // "CHARSET" is a template's placeholder, which msgconv cannot convert
+    // from: such a file is read as UTF-8, which is checked below.
+    if (charset && !same_ignoring_case(*charset, "UTF-8") && !same_ignoring_case(*charset, "UTF8") &&
+        *charset != "CHARSET") {
         problems.error(place(po_path, header->translation_line), po_not_utf8_text(*charset, po_path));
         return failed();
     }
@@ -329,11 +386,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         return failed();
     }
 
-    const std::optional<LanguageCode> code = language_of_po(options, header, po_path);
-    if (!code) {
-        problems.error(place(po_path), unknown_language_text());
-        return failed();
-    }
+    const std::optional<LanguageCode> code = language_of_po(options, header, po_path, problems);
+    if (!code) return failed();
     if (code->is_default()) {
         problems.error(place(po_path), reference_language_po_text(reference.source.path));
         return failed();
@@ -362,7 +416,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     if (problems.errors != errors_before) return failed();
 
     const std::string source_bytes =
-        new_source_bytes(target, old_code_page, code_page, reference, translations, problems);
+        new_source_bytes(target, *code, old_code_page, code_page, reference, translations, problems);
+    if (problems.errors != errors_before) return failed();
     const ReplaceFailure failure = replace_file(target.path, source_bytes);
     if (failure != ReplaceFailure::none) {
         problems.error(place(target.path), cannot_write_text(static_cast<int>(failure)));

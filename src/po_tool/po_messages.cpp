@@ -194,7 +194,17 @@ std::string existing_po_left_alone_text(std::string_view po_path, std::string_vi
            std::string(po_path) + " " + std::string(template_path) + "\", or give --force to overwrite it";
 }
 
-std::string cannot_make_directory_text() { return "cannot create this directory"; }
+std::string cannot_make_directory_text(bool exists)
+{
+    return exists ? "is not a directory: give -o the directory to write the PO files into"
+                  : "cannot create this directory (its parent must exist and be writable)";
+}
+
+std::string po_file_unreadable_text(bool exists, bool directory)
+{
+    if (directory) return "is a directory: give the PO files themselves (po/fr.po)";
+    return exists ? "cannot be read" : "no such file";
+}
 
 std::string cannot_write_text(int failure)
 {
@@ -243,7 +253,14 @@ std::string po_invalid_utf8_text(std::string_view po_path)
 
 std::string unknown_language_text()
 {
-    return "cannot tell the language: the Language header is empty and the file's name is not xx.po; give --lang XX";
+    return "cannot tell the language: the Language header names none (fr, fr_FR), and the file's name is not xx.po; give --lang XX";
+}
+
+std::string language_header_differs_text(std::string_view by_header, std::string_view by_name)
+{
+    return "the Language header says " + std::string(by_header) + " and the file's name " + std::string(by_name) +
+           "; imported as " + std::string(by_header) + " (if the file holds " + std::string(by_name) +
+           ", correct its Language header or give --lang " + std::string(by_name) + ")";
 }
 
 std::string reference_language_po_text(std::string_view reference_path)
@@ -303,6 +320,19 @@ std::string translation_too_long_text(std::string_view id, std::size_t bytes, st
 {
     return std::string(id) + ": the translation has " + std::to_string(bytes) + " bytes in " + std::string(code_page) +
            "; a message holds 254 at most";
+}
+
+std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::string_view from,
+                                   std::string_view to, std::string_view code)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    const std::string what = character == undefined_character
+                                 ? "byte " + std::string(hex) + ", which " + std::string(from) + " leaves undefined,"
+                                 : describe_character(character) + ", which is not in " + std::string(to) + ",";
+    return "this comment holds " + what + " and the new source in " + std::string(to) +
+           " would show '?' for it; nothing written: give a code page that holds it (--charset " + std::string(code) +
+           "=CPnnn) or change the comment";
 }
 
 std::string only_spaces_text(std::string_view id)

@@ -45,7 +45,8 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 
 // export.
 std::string existing_po_left_alone_text(std::string_view po_path, std::string_view template_path);
-std::string cannot_make_directory_text();
+std::string cannot_make_directory_text(bool exists);
+std::string po_file_unreadable_text(bool exists, bool directory);
 std::string cannot_write_text(int failure);
 std::string export_failed_line(std::string_view po_path, std::size_t errors);
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path);
@@ -56,6 +57,7 @@ std::string po_written_line(std::string_view path, std::size_t translated, std::
 std::string po_not_utf8_text(std::string_view charset, std::string_view po_path);
 std::string po_invalid_utf8_text(std::string_view po_path);
 std::string unknown_language_text();
+std::string language_header_differs_text(std::string_view by_header, std::string_view by_name);
 std::string reference_language_po_text(std::string_view reference_path);
 std::string language_imported_twice_text(std::string_view code, std::string_view first_po_path);
 std::string missing_context_text();
@@ -68,6 +70,8 @@ std::string needs_code_page_text(std::string_view id, char32_t character, std::s
 std::string forbidden_character_text(std::string_view id, char character);
 std::string translation_too_long_text(std::string_view id, std::size_t bytes, std::string_view code_page);
 std::string only_spaces_text(std::string_view id);
+std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::string_view from,
+                                   std::string_view to, std::string_view code);
 std::string trailing_spaces_text(std::string_view id);
 std::string not_in_reference_text(std::string_view id);
 std::string stale_text(std::string_view id, std::string_view po_path, std::string_view template_path);
