@@ -32,9 +32,9 @@ rm -rf po
 
 "$build/kaldrun" "${codes[@]}" >/dev/null
 cp tanglor.lng catalogue.before
-"$build/kaldrun-po" export --charset CP437 -o out >/dev/null
+"$build/kaldrun-po" export --charset CP437 --charset EN=CP437 -o out >/dev/null
 po_files=(out/*.po)
-"$build/kaldrun-po" import --charset CP437 "${po_files[@]}" >/dev/null
+"$build/kaldrun-po" import --charset CP437 --charset EN=CP437 "${po_files[@]}" >/dev/null
 "$build/kaldrun" "${codes[@]}" >/dev/null
 cmp -s tanglor.lng catalogue.before || { echo "po_round_trip.sh: the round trip changed the catalogue" >&2; exit 1; }
 echo "round trip of ${#codes[@]} languages: the same catalogue ($(stat -c %s tanglor.lng) bytes)"
@@ -56,9 +56,9 @@ msgfmt_each() { local file; for file in "${po_files[@]}"; do msgfmt --check -o /
 
 printf '%-58s %10s\n' "command (${repetitions} runs)" "median ms"
 printf '%-58s %10s\n' "kaldrun-po export --force (template + ${#po_files[@]} PO files)" \
-    "$(median_ms "$build/kaldrun-po" export --charset CP437 --force -o out)"
+    "$(median_ms "$build/kaldrun-po" export --charset CP437 --charset EN=CP437 --force -o out)"
 printf '%-58s %10s\n' "msgcat of the same ${#po_files[@]} + 1 files" "$(median_ms msgcat_each)"
 printf '%-58s %10s\n' "kaldrun-po import (${#po_files[@]} PO files)" \
-    "$(median_ms "$build/kaldrun-po" import --charset CP437 "${po_files[@]}")"
+    "$(median_ms "$build/kaldrun-po" import --charset CP437 --charset EN=CP437 "${po_files[@]}")"
 printf '%-58s %10s\n' "msgfmt --check of the same ${#po_files[@]} files" "$(median_ms msgfmt_each)"
 printf '%-58s %10s\n' "kaldrun, the ${#codes[@]} sources" "$(median_ms "$build/kaldrun" "${codes[@]}")"

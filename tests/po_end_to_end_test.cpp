@@ -250,7 +250,8 @@ TEST(PoRoundTrip, ImportingAgainGivesTheSameSource)
     scratch.write_file("po/de.po", "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
                                    "msgctxt \"2.1\"\nmsgid \"Cannot open file %s\"\nmsgstr \"Datei %s fehlt\"\n");
 
-    ASSERT_EQ(run_po({"import", "po/fr.po", "po/de.po"}, scratch.path()).exit_status, 0);
+    // Emptying translations that the source has is deliberate here.
+    ASSERT_EQ(run_po({"import", "--force", "po/fr.po", "po/de.po"}, scratch.path()).exit_status, 0);
     const std::string french = scratch.read_file("NLS/TANGLOR.FR").value_or("");
     const std::string german = scratch.read_file("NLS/TANGLOR.DE").value_or("");
     ASSERT_NE(french.find("2.1:"), std::string::npos) << french;

@@ -72,7 +72,6 @@ ParseOutcome parse_arguments(std::span<const char* const> words, Command& comman
         if (word == "--version") return ParseOutcome::version;
         if (word == "--force") {
             options.force = true;
-            export_options_seen.emplace_back(word);
             continue;
         }
         // Options with a value.
@@ -156,7 +155,7 @@ const CodePage* code_page_given_for(const PoOptions& options, LanguageCode code)
     const CodePage* for_every_language = nullptr;
     const CodePage* for_this_language = nullptr;
     for (const CodePageChoice& choice : options.code_pages) {
-        if (!choice.code) for_every_language = choice.code_page;
+        if (!choice.code && !code.is_default()) for_every_language = choice.code_page;
         else if (*choice.code == code) for_this_language = choice.code_page;
     }
     return for_this_language != nullptr ? for_this_language : for_every_language;

@@ -18,7 +18,7 @@ struct CodePageChoice {
 
 struct PoOptions {
     std::vector<CodePageChoice> code_pages;  // in command-line order; a later one counts over an earlier
-    bool force = false;                      // export
+    bool force = false;                      // export: overwrite; import: drop translations
     std::string directory = "po";            // export
     std::vector<LanguageCode> codes;         // export: as given, each once; empty: every source found
     std::optional<LanguageCode> language;    // import: --lang
@@ -26,8 +26,9 @@ struct PoOptions {
 };
 
 // The code page that the command line gives for code's source: its own
-// --charset, else one for every language, else nullptr (the source's
-// declaration decides).
+// --charset, else one for every language (not EN, the reference, whose code
+// page its declaration or --charset EN=CPnnn gives), else nullptr (the
+// source's declaration decides).
 const CodePage* code_page_given_for(const PoOptions& options, LanguageCode code);
 
 // The two commands, run in the directory that holds NLS/. Each returns the

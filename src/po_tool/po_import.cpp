@@ -142,6 +142,9 @@ struct Counts {
 // the messages that EN has.
 struct Translations {
     std::vector<std::optional<std::string>> by_id = std::vector<std::optional<std::string>>(65536);
+    // The messages that the PO file marks fuzzy or holds for an older
+    // English text: left out by the translator's own judgement.
+    std::vector<char> judged = std::vector<char>(65536);
     Counts counts;
 };
 
@@ -232,11 +235,13 @@ Translations translations_of(const PoFile& po, const std::string& po_path, const
         }
         if (entry.has_flag("fuzzy")) {
             ++result.counts.fuzzy;
+            result.judged[message_id] = 1;
             continue;
         }
         if (entry.id != english->text) {
             problems.warning(place(po_path, entry.id_line), stale_text(id, po_path, template_path));
             ++result.counts.stale;
+            result.judged[message_id] = 1;
             continue;
         }
         std::optional<std::string> bytes = converted_translation(
@@ -346,6 +351,54 @@ std::string new_source_bytes(const LanguageSource& target, LanguageCode target_c
     return bytes;
 }
 
+// "1.0, 1.1 and 3 more": the first identifiers of a list.
+std::string identifier_list(const std::vector<std::uint16_t>& ids)
+{
+    constexpr std::size_t shown = 8;
+    std::string list;
+    for (std::size_t index = 0; index < ids.size() && index < shown; ++index) {
+        if (index != 0) list += ", ";
+        list += message_id_text(ids[index]);
+    }
+    if (ids.size() > shown) list += " and " + std::to_string(ids.size() - shown) + " more";
+    return list;
+}
+
+// What the new source would lose of the old one. A translation of a message
+// that EN has, which the PO file leaves untranslated or lacks (not one it
+// marks fuzzy or stale, its translator's judgement), is refused unless
+// force: the PO file is most likely not made from this source (a fresh one
+// from the template, or another language's). Messages that EN does not have
+// are left out as EN's layout has no place for them: a warning names them.
+// Returns false after the refusal.
+bool check_dropped_messages(const LanguageSource& target, const Reference& reference,
+                            const Translations& translations, const std::string& po_path, LanguageCode code,
+                            bool force, Problems& problems)
+{
+    if (target.state != SourceState::read) return true;
+    std::vector<std::uint16_t> dropped;
+    std::vector<std::uint16_t> not_in_reference;
+    std::vector<char> seen(65536);
+    for (const LanguageLine& line : target.lines) {
+        if (line.kind != LineKind::entry || seen[line.message_id]) continue;
+        seen[line.message_id] = 1;
+        if (reference.by_id[line.message_id] == nullptr) not_in_reference.push_back(line.message_id);
+        else if (!translations.by_id[line.message_id] && !translations.judged[line.message_id]) dropped.push_back(line.message_id);
+    }
+    if (!not_in_reference.empty()) {
+        problems.warning(place(target.path), dropped_not_in_reference_text(not_in_reference.size(),
+                                                                           identifier_list(not_in_reference)));
+    }
+    if (dropped.empty()) return true;
+    if (force) {
+        problems.warning(place(target.path), dropped_translations_forced_text(dropped.size(), identifier_list(dropped)));
+        return true;
+    }
+    problems.error(place(po_path), dropped_translations_text(dropped.size(), identifier_list(dropped), target.path,
+                                                              code.c_str()));
+    return false;
+}
+
 // Imports one PO file. Returns false after an error (nothing written).
 bool import_one(const std::string& po_path, const PoOptions& options, const Reference& reference,
                 std::map<std::string, std::string>& imported, std::FILE* out, Problems& problems)
@@ -417,6 +470,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
 
     const std::string source_bytes =
         new_source_bytes(target, *code, old_code_page, code_page, reference, translations, problems);
+    check_dropped_messages(target, reference, translations, po_path, *code, options.force, problems);
     if (problems.errors != errors_before) return failed();
     const ReplaceFailure failure = replace_file(target.path, source_bytes);
     if (failure != ReplaceFailure::none) {

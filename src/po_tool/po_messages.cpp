@@ -12,7 +12,7 @@
 
 const char po_usage_text[] =
     "usage: kaldrun-po export [--charset [XX=]CPnnn]... [--force] [-o DIR] [XX ...]\n"
-    "       kaldrun-po import [--charset [XX=]CPnnn]... [--lang XX] PO_FILE...\n";
+    "       kaldrun-po import [--charset [XX=]CPnnn]... [--force] [--lang XX] PO_FILE...\n";
 
 const char po_help_text[] =
     "\n"
@@ -27,8 +27,10 @@ const char po_help_text[] =
     "        language comes from the PO file's Language header or its name.\n"
     "\n"
     "  --charset XX=CPnnn  XX's source is in DOS code page nnn\n"
-    "  --charset CPnnn     every source is (else each source's \"# charset:\" line)\n"
-    "  --force             export: overwrite existing PO files\n"
+    "  --charset CPnnn     every source but EN's is (else each source's \"# charset:\"\n"
+    "                      line)\n"
+    "  --force             export: overwrite existing PO files; import: drop the\n"
+    "                      translations that a PO file leaves untranslated or lacks\n"
     "  -o DIR              export: the directory of the PO files (default: po)\n"
     "  --lang XX           import: the language of the one PO file given\n"
     "  --help              show this help\n"
@@ -355,6 +357,28 @@ std::string stale_text(std::string_view id, std::string_view po_path, std::strin
     return std::string(id) + ": msgid is not the current English text; left out: export the template again, "
            "merge it into the PO file (msgmerge --update " +
            std::string(po_path) + " " + std::string(template_path) + ") and review the message";
+}
+
+std::string dropped_translations_text(std::size_t count, std::string_view ids, std::string_view source_path,
+                                      std::string_view code)
+{
+    std::string lowered(code);
+    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return "the import would drop " + count_of(count, "translation") + " that " + std::string(source_path) +
+           " has (" + std::string(ids) +
+           "): this PO file leaves them untranslated or lacks them, so it may not be made from that source; "
+           "export it again (kaldrun-po export --force " + lowered +
+           ") and merge it, or give --force to drop them";
+}
+
+std::string dropped_translations_forced_text(std::size_t count, std::string_view ids)
+{
+    return count_of(count, "translation") + " dropped, as --force asks: " + std::string(ids);
+}
+
+std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids)
+{
+    return count_of(count, "message") + " that EN does not have left out of the new source: " + std::string(ids);
 }
 
 std::string import_failed_line(std::string_view po_path, std::size_t errors)

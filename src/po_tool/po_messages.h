@@ -75,6 +75,10 @@ std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::
 std::string trailing_spaces_text(std::string_view id);
 std::string not_in_reference_text(std::string_view id);
 std::string stale_text(std::string_view id, std::string_view po_path, std::string_view template_path);
+std::string dropped_translations_text(std::size_t count, std::string_view ids, std::string_view source_path,
+                                      std::string_view code);
+std::string dropped_translations_forced_text(std::size_t count, std::string_view ids);
+std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids);
 std::string import_failed_line(std::string_view po_path, std::size_t errors);
 std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
                                 std::size_t untranslated, std::size_t fuzzy, std::size_t stale,
