@@ -33,27 +33,29 @@ constexpr char template_header_fields[] =
     "Content-Type: text/plain; charset=UTF-8\n"
     "Content-Transfer-Encoding: 8bit\n";
 
+// The code in lower case, as PO files name languages ("fr"); codes of
+// kaldrun-po are two letters.
+std::string lower_case_code(LanguageCode code)
+{
+    std::string lowered;
+    for (std::size_t i = 0; i < 2; ++i) lowered.push_back(static_cast<char>(code.byte(i) - 'A' + 'a'));
+    return lowered;
+}
+
 // The header of a language's PO file. Who translated it and when is for the
 // translator's editor to fill in: the sources do not say.
 std::string language_header_fields(LanguageCode code)
 {
-    std::string language;
-    for (std::size_t i = 0; i < 2; ++i) language.push_back(static_cast<char>(code.byte(i) - 'A' + 'a'));
     return "Project-Id-Version: TANGLOR\n"
            "Language: " +
-           language +
+           lower_case_code(code) +
            "\n"
            "MIME-Version: 1.0\n"
            "Content-Type: text/plain; charset=UTF-8\n"
            "Content-Transfer-Encoding: 8bit\n";
 }
 
-std::string po_file_name(LanguageCode code)
-{
-    std::string name;
-    for (std::size_t i = 0; i < 2; ++i) name.push_back(static_cast<char>(code.byte(i) - 'A' + 'a'));
-    return name + ".po";
-}
+std::string po_file_name(LanguageCode code) { return lower_case_code(code) + ".po"; }
 
 // Whether gettext's tools can check text's conversions against a
 // translation's: it holds conversions, all of them in the C dialect that
