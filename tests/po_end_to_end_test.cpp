@@ -179,7 +179,7 @@ TEST(PoGettext, MsgfmtChecksTheExportedConversions)
     const ProgramResult check =
         run_program(KALDRUN_MSGFMT, {"--check", "-o", "/dev/null", "po/fr.po"}, scratch.path());
     EXPECT_NE(check.exit_status, 0);
-    EXPECT_NE(check.standard_error.find("format specifications"), std::string::npos) << check.standard_error;
+    EXPECT_NE(check.standard_error.find("in 'msgid' and 'msgstr' does not match"), std::string::npos) << check.standard_error;
 }
 
 // msgcat, which writes every PO file in gettext's own layout, gives back what
