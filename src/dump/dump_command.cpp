@@ -5,7 +5,7 @@
 #include "dump/catalogue_check.h"
 #include "dump/catalogue_listing.h"
 #include "dump/report_words.h"
-#include "dump/whole_file.h"
+#include "platform/whole_file.h"
 
 #include <cstring>
 #include <optional>

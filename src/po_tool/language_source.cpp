@@ -3,6 +3,7 @@
 #include "codepage/utf8.h"
 #include "platform/file_handle.h"
 #include "source/language_compiler.h"
+#include "source/source_files.h"
 
 #include <algorithm>
 #include <array>
@@ -46,8 +47,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
     return text;
 }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -102,10 +101,7 @@ bool is_charset_declaration(std::string_view comment, std::string& name)
 {
     constexpr std::string_view keyword = "charset";
     std::string_view rest = trimmed(comment);
-    if (rest.size() < keyword.size()) return false;
-    for (std::size_t i = 0; i < keyword.size(); ++i) {
-        if (lower(rest[i]) != keyword[i]) return false;
-    }
+    if (rest.size() < keyword.size() || !same_but_case(rest.substr(0, keyword.size()), keyword)) return false;
     rest = trimmed(rest.substr(keyword.size()));
     if (rest.empty() || rest.front() != ':') return false;
     name = std::string(trimmed(rest.substr(1)));

@@ -3,15 +3,17 @@
 #include "catalogue/catalogue_format.h"
 #include "codepage/utf8.h"
 #include "platform/file_replace.h"
-#include "platform/stream.h"
+#include "platform/whole_file.h"
 #include "po/po_file.h"
 #include "po_tool/language_source.h"
 #include "po_tool/po_command.h"
 #include "po_tool/po_messages.h"
 #include "po_tool/problems.h"
 #include "po_tool/source_messages.h"
+#include "source/source_files.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -22,17 +24,9 @@ namespace {
 // The file's bytes, or nothing when it cannot be opened or read.
 std::optional<std::string> read_po_bytes(const std::string& path)
 {
-    const Stream stream = open_input_file(path.c_str());
-    if (!stream) return std::nullopt;
-    std::string bytes;
-    char piece[64 * 1024];
-    for (;;) {
-        const std::size_t count = std::fread(piece, 1, sizeof piece, stream.get());
-        bytes.append(piece, count);
-        if (count < sizeof piece) break;
-    }
-    if (std::ferror(stream.get())) return std::nullopt;
-    return bytes;
+    std::vector<unsigned char> bytes;
+    if (read_whole_file(path.c_str(), SIZE_MAX, bytes) != WholeFileRead::done) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::uint64_t line_of_offset(std::string_view bytes, std::size_t offset)
@@ -42,28 +36,17 @@ std::uint64_t line_of_offset(std::string_view bytes, std::size_t offset)
     return line;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // The charset of a header's Content-Type field, or nothing.
 std::optional<std::string> declared_charset(const PoEntry* header)
 {
     if (header == nullptr || header->translations.empty()) return std::nullopt;
     const std::optional<std::string> content_type = header_field(header->translations.front(), "Content-Type");
     if (!content_type) return std::nullopt;
-    std::string lowered;
-    for (const char c : *content_type) lowered.push_back(lower(c));
-    const std::size_t at = lowered.find("charset=");
-    if (at == std::string::npos) return std::nullopt;
-    std::string charset = content_type->substr(at + 8);
+    constexpr std::string_view key = "charset=";
+    std::size_t at = 0;
+    while (at + key.size() <= content_type->size() && !same_but_case(content_type->substr(at, key.size()), key)) ++at;
+    if (at + key.size() > content_type->size()) return std::nullopt;
+    std::string charset = content_type->substr(at + key.size());
     const std::size_t end = charset.find_first_of("; \t");
     if (end != std::string::npos) charset.resize(end);
     return charset;
@@ -88,7 +71,7 @@ std::optional<LanguageCode> language_of_file_name(const std::string& path)
     std::string_view name = path;
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-    if (name.size() < 3 || !same_ignoring_case(name.substr(name.size() - 3), ".po")) return std::nullopt;
+    if (name.size() < 3 || !same_but_case(name.substr(name.size() - 3), ".po")) return std::nullopt;
     return language_of_locale(name.substr(0, name.size() - 3));
 }
 
@@ -370,12 +353,11 @@ std::string identifier_list(const std::vector<std::uint16_t>& ids)
 // force: the PO file is most likely not made from this source (a fresh one
 // from the template, or another language's). Messages that EN does not have
 // are left out as EN's layout has no place for them: a warning names them.
-// Returns false after the refusal.
-bool check_dropped_messages(const LanguageSource& target, const Reference& reference,
+void check_dropped_messages(const LanguageSource& target, const Reference& reference,
                             const Translations& translations, const std::string& po_path, LanguageCode code,
                             bool force, Problems& problems)
 {
-    if (target.state != SourceState::read) return true;
+    if (target.state != SourceState::read) return;
     std::vector<std::uint16_t> dropped;
     std::vector<std::uint16_t> not_in_reference;
     std::vector<char> seen(65536);
@@ -389,14 +371,13 @@ bool check_dropped_messages(const LanguageSource& target, const Reference& refer
         problems.warning(place(target.path), dropped_not_in_reference_text(not_in_reference.size(),
                                                                            identifier_list(not_in_reference)));
     }
-    if (dropped.empty()) return true;
+    if (dropped.empty()) return;
     if (force) {
         problems.warning(place(target.path), dropped_translations_forced_text(dropped.size(), identifier_list(dropped)));
-        return true;
+    } else {
+        problems.error(place(po_path), dropped_translations_text(dropped.size(), identifier_list(dropped),
+                                                                  target.path, code.c_str()));
     }
-    problems.error(place(po_path), dropped_translations_text(dropped.size(), identifier_list(dropped), target.path,
-                                                              code.c_str()));
-    return false;
 }
 
 // Imports one PO file. Returns false after an error (nothing written).
@@ -428,7 +409,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     const std::optional<std::string> charset = declared_charset(header);
     // "CHARSET" is a template's placeholder, which msgconv cannot convert
     // from: such a file is read as UTF-8, which is checked below.
-    if (charset && !same_ignoring_case(*charset, "UTF-8") && !same_ignoring_case(*charset, "UTF8") &&
+    if (charset && !same_but_case(*charset, "UTF-8") && !same_but_case(*charset, "UTF8") &&
         *charset != "CHARSET") {
         problems.error(place(po_path, header->translation_line), po_not_utf8_text(*charset, po_path));
         return failed();

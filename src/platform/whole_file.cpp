@@ -1,4 +1,4 @@
-#include "dump/whole_file.h"
+#include "platform/whole_file.h"
 
 #include "platform/stream.h"
 

@@ -1,5 +1,5 @@
-// Reading a whole input file into memory, for the tools that look at a
-// catalogue as one run of bytes.
+// Reading a whole input file into memory, for the tools that look at a file
+// as one run of bytes: a catalogue, a PO file.
 #pragma once
 
 #include <cstddef>
