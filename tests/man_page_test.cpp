@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,6 +37,33 @@ TEST_P(ManPage, RendersWithoutWarnings)
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.standard_error, "");
     EXPECT_NE(result.standard_output, "");
+}
+
+// The version stands in CMakeLists.txt alone; a page that names another one
+// (in its title line, or as a tool's --version line) has fallen behind.
+TEST_P(ManPage, NamesTheProjectVersion)
+{
+    std::ifstream file(man_directory / GetParam());
+    ASSERT_TRUE(file) << GetParam();
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string page = text.str();
+
+    const std::string title_version = "\"kaldrun " KALDRUN_VERSION "\"";
+    const std::size_t title = page.find("\n.TH ");
+    ASSERT_NE(title, std::string::npos);
+    const std::string title_line = page.substr(title + 1, page.find('\n', title + 1) - title - 1);
+    EXPECT_NE(title_line.find(title_version), std::string::npos) << title_line;
+
+    // Every "kaldrun 1.0"-style mention, "kaldrun\-check 1.0" included.
+    for (std::size_t at = page.find(" 1."); at != std::string::npos; at = page.find(" 1.", at + 1)) {
+        const std::size_t word = page.rfind(' ', at - 1) + 1;
+        if (page.compare(word, 7, "kaldrun") != 0 && page.compare(word, 8, "\"kaldrun") != 0) continue;
+        const std::size_t end = page.find_first_not_of("0123456789.", at + 1);
+        std::string version = page.substr(at + 1, end - at - 1);
+        if (!version.empty() && version.back() == '.') version.pop_back();
+        EXPECT_EQ(version, KALDRUN_VERSION) << page.substr(word, end - word);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManPage,
