@@ -28,8 +28,10 @@ constexpr MessageText message_texts[] = {
     {ConsoleMessage::compiling_failed, MessagePlaceholders::language_code, "ERROR COMPUTING LANG '%s'\r\n"},
     {ConsoleMessage::cannot_open_source, MessagePlaceholders::source_path, "ERROR: FAILED TO OPEN '%s'\r\n"},
     {ConsoleMessage::cannot_read_source, MessagePlaceholders::source_path, "ERROR: FAILED TO READ '%s'\r\n"},
-    {ConsoleMessage::catalogue_is_source, MessagePlaceholders::source_path, "ERR: TANGLOR.LNG is the same file as %s\n"},
-    {ConsoleMessage::default_catalogue_is_source, MessagePlaceholders::source_path, "ERR: DEFAULT.LNG is the same file as %s\n"},
+    {ConsoleMessage::catalogue_is_source, MessagePlaceholders::source_path,
+     "ERR: TANGLOR.LNG is the same file as %s\n"},
+    {ConsoleMessage::default_catalogue_is_source, MessagePlaceholders::source_path,
+     "ERR: DEFAULT.LNG is the same file as %s\n"},
     {ConsoleMessage::language_computed, MessagePlaceholders::code_and_length, "computed %s lang block of %u bytes\r\n"},
     {ConsoleMessage::line_malformed, MessagePlaceholders::line_and_path, "ERROR: line #%llu of %s is malformed\r\n"},
     {ConsoleMessage::line_too_long, MessagePlaceholders::line_and_path, "ERROR: line #%llu of %s is too long\r\n"},
@@ -59,8 +61,8 @@ const char* format_of(ConsoleMessage message, MessagePlaceholders placeholders)
     return text.format;
 }
 
-// The format of a message of any of the three one-text kinds, which print_message
-// prints alike.
+// The format of a message of any of the three one-text kinds, which
+// print_message prints alike.
 const char* format_of_one_text(ConsoleMessage message)
 {
     const MessageText& text = message_texts[static_cast<int>(message)];
