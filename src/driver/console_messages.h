@@ -28,6 +28,30 @@ enum class ConsoleMessage {
     line_does_not_fit,
 };
 
+// The last message of the enumeration: the bound for walking every message.
+inline constexpr ConsoleMessage last_console_message = ConsoleMessage::line_does_not_fit;
+
+// What the placeholders of a message stand for, in the order of its printf
+// conversions. The three one-text kinds are printed alike; the manual page
+// and its test tell them apart.
+enum class MessagePlaceholders {
+    none,
+    argument,         // %s: a command-line word, as typed
+    language_code,    // %s: an upper-cased code
+    source_path,      // %s: a source path as built, NLS\TANGLOR.XX
+    code_and_length,  // %s %u: an upper-cased code and a block length
+    line_and_path,    // %llu %s: a line number and a source path
+};
+
+struct ConsoleMessageText {
+    MessagePlaceholders placeholders;
+    const char* format;  // the printf format, line end ("\r\n" or "\n") included
+};
+
+// The row of message in the program's one table of messages, exactly as
+// print_message uses it.
+ConsoleMessageText console_message_text(ConsoleMessage message);
+
 // Print a message with its placeholders filled; each takes the messages of
 // its group above and no other.
 void print_message(ConsoleMessage message);

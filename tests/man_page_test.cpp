@@ -1,0 +1,195 @@
+// The manual pages under man/: each renders without a single complaint from
+// groff, and kaldrun.1 lists every console message of kaldrun exactly as the
+// program prints it, taken from the program's own table of messages.
+#include "driver/console_messages.h"
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path man_directory = KALDRUN_MAN_DIR;
+
+// groff's output, and what it said on standard error.
+ProgramResult render(const std::string& page, const std::vector<std::string>& options)
+{
+    std::vector<std::string> arguments = {"-mandoc"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(page);
+    return run_program(KALDRUN_GROFF, arguments, man_directory);
+}
+
+class ManPage : public testing::TestWithParam<const char*> {};
+
+// -ww turns on every warning: an unknown macro or escape, a line that cannot
+// be broken, a character that the device lacks. Any of them fails the page.
+TEST_P(ManPage, RendersWithoutWarnings)
+{
+    const ProgramResult result = render(GetParam(), {"-Tutf8", "-ww"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_NE(result.standard_output, "");
+}
+
+// The version stands in CMakeLists.txt alone; a page that names another one
+// (in its title line, or as a tool's --version line) has fallen behind.
+TEST_P(ManPage, NamesTheProjectVersion)
+{
+    std::ifstream file(man_directory / GetParam());
+    ASSERT_TRUE(file) << GetParam();
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string page = text.str();
+
+    const std::string title_version = "\"kaldrun " KALDRUN_VERSION "\"";
+    const std::size_t title = page.find("\n.TH ");
+    ASSERT_NE(title, std::string::npos);
+    const std::string title_line = page.substr(title + 1, page.find('\n', title + 1) - title - 1);
+    EXPECT_NE(title_line.find(title_version), std::string::npos) << title_line;
+
+    // Every "kaldrun 1.0"-style mention, "kaldrun\-check 1.0" included.
+    for (std::size_t at = page.find(" 1."); at != std::string::npos; at = page.find(" 1.", at + 1)) {
+        const std::size_t word = page.rfind(' ', at - 1) + 1;
+        if (page.compare(word, 7, "kaldrun") != 0 && page.compare(word, 8, "\"kaldrun") != 0) continue;
+        const std::size_t end = page.find_first_not_of("0123456789.", at + 1);
+        std::string version = page.substr(at + 1, end - at - 1);
+        if (!version.empty() && version.back() == '.') version.pop_back();
+        EXPECT_EQ(version, KALDRUN_VERSION) << page.substr(word, end - word);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ManPage,
+                         testing::Values("kaldrun.1", "kaldrun-dump.1", "kaldrun-check.1", "kaldrun-po.1",
+                                         "kaldrun.5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (c == '.' || c == '-') c = '_';
+                             }
+                             return name;
+                         });
+
+// The words that kaldrun.1 writes in place of a message's placeholders, in
+// the order of its printf conversions; the page explains each word.
+std::vector<std::string> placeholder_words(MessagePlaceholders placeholders)
+{
+    switch (placeholders) {
+    case MessagePlaceholders::none:
+        return {};
+    case MessagePlaceholders::argument:
+        return {"ARG"};
+    case MessagePlaceholders::language_code:
+        return {"XX"};
+    case MessagePlaceholders::source_path:
+        return {"NLS\\TANGLOR.XX"};
+    case MessagePlaceholders::code_and_length:
+        return {"XX", "N"};
+    case MessagePlaceholders::line_and_path:
+        return {"N", "NLS\\TANGLOR.XX"};
+    }
+    return {"(placeholders of an unknown kind)"};
+}
+
+// The line that kaldrun.1 shows for a message: its text with the placeholder
+// words filled in, then its line end as "[CR LF]" or "[LF]". Reports a
+// format that these words or line ends do not cover.
+std::string page_line_of(ConsoleMessage message)
+{
+    const ConsoleMessageText text = console_message_text(message);
+    std::string_view format = text.format;
+    std::string line_end;
+    if (format.ends_with("\r\n")) {
+        line_end = "[CR LF]";
+        format.remove_suffix(2);
+    } else if (format.ends_with("\n")) {
+        line_end = "[LF]";
+        format.remove_suffix(1);
+    } else {
+        ADD_FAILURE() << "message " << static_cast<int>(message) << " ends in neither CR LF nor LF: " << text.format;
+    }
+
+    const std::vector<std::string> words = placeholder_words(text.placeholders);
+    std::size_t next_word = 0;
+    std::string line;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            line.push_back(format[i]);
+            continue;
+        }
+        const std::string_view rest = format.substr(i + 1);
+        const std::size_t length = rest.starts_with("s") || rest.starts_with("u") ? 1
+                                   : rest.starts_with("llu")                      ? 3
+                                                                                  : 0;
+        if (length == 0 || next_word == words.size()) {
+            ADD_FAILURE() << "a conversion without its placeholder word in: " << text.format;
+            return {};
+        }
+        line += words[next_word++];
+        i += length;
+    }
+    EXPECT_EQ(next_word, words.size()) << "placeholder words left over for: " << text.format;
+    return line + " " + line_end;
+}
+
+// The lines of the section named heading, each without its indentation.
+std::vector<std::string> section_lines(const std::string& page_text, std::string_view heading)
+{
+    std::vector<std::string> lines;
+    bool inside = false;
+    std::size_t start = 0;
+    while (start < page_text.size()) {
+        std::size_t end = page_text.find('\n', start);
+        if (end == std::string::npos) end = page_text.size();
+        const std::string_view line(page_text.data() + start, end - start);
+        start = end + 1;
+        // Section headings stand at the left margin; everything else is indented.
+        const bool is_heading = !line.empty() && line[0] != ' ';
+        if (is_heading) {
+            inside = line == heading;
+            continue;
+        }
+        if (!inside) continue;
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos) lines.emplace_back(line.substr(first));
+    }
+    return lines;
+}
+
+// Every message of the table stands in kaldrun.1's DIAGNOSTICS, byte for byte
+// as printed (with its placeholder words) and with its line end on the same
+// line; and the section shows no message that the table does not hold. The
+// page is rendered as man shows it in a UTF-8 terminal, without bold and
+// underlining, and wide enough that no message line is broken.
+TEST(ConsoleMessagesInManPage, EveryMessageWithItsLineEnd)
+{
+    const ProgramResult result = render("kaldrun.1", {"-Tutf8", "-P", "-cbou", "-rLL=300n"});
+    ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+
+    std::set<std::string> expected;
+    for (int i = 0; i <= static_cast<int>(last_console_message); ++i) {
+        expected.insert(page_line_of(static_cast<ConsoleMessage>(i)));
+    }
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(last_console_message) + 1) << "two messages alike";
+
+    std::set<std::string> shown;
+    for (const std::string& line : section_lines(result.standard_output, "DIAGNOSTICS")) {
+        if (line.ends_with(" [CR LF]") || line.ends_with(" [LF]")) shown.insert(line);
+    }
+
+    for (const std::string& line : expected) {
+        EXPECT_TRUE(shown.contains(line)) << "kaldrun.1 lacks the line: " << line;
+    }
+    for (const std::string& line : shown) {
+        EXPECT_TRUE(expected.contains(line)) << "kaldrun.1 shows a message that kaldrun does not print: " << line;
+    }
+}
+
+} // namespace
