@@ -15,6 +15,8 @@ namespace {
 
 constexpr char usage_line[] = "usage: kaldrun-dump [--lang XX | --check [--json] [--strict]] FILE\n";
 
+constexpr char version_line[] = "kaldrun-dump " KALDRUN_VERSION "\n";
+
 constexpr char help_text[] =
     "\n"
     "Reads a catalogue written by kaldrun, checks it whole, and shows what it holds.\n"
@@ -36,6 +38,7 @@ constexpr char help_text[] =
     "  --json       with --check: the report as one JSON document\n"
     "  --strict     with --check: warnings count as errors for the exit status\n"
     "  --help       show this help\n"
+    "  --version    show the version\n"
     "\n"
     "Exit status: 0 valid file (and, with --check, no error found), 1 damaged or\n"
     "unreadable file, no such language, or an error found by --check (or a\n"
@@ -51,7 +54,7 @@ struct DumpOptions {
     bool strict = false;  // for check
 };
 
-enum class ParseOutcome { run, help, usage_error };
+enum class ParseOutcome { run, help, version, usage_error };
 
 void usage_error(std::FILE* err, const char* problem, const char* word)
 {
@@ -81,6 +84,7 @@ ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& op
             continue;
         }
         if (std::strcmp(word, "--help") == 0) return ParseOutcome::help;
+        if (std::strcmp(word, "--version") == 0) return ParseOutcome::version;
 
         if (options.path != nullptr) {
             usage_error(err, "option after the file: ", word);
@@ -188,6 +192,10 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
     if (outcome == ParseOutcome::help) {
         std::fputs(usage_line, out);
         std::fputs(help_text, out);
+        return finish_output(out, err, 0);
+    }
+    if (outcome == ParseOutcome::version) {
+        std::fputs(version_line, out);
         return finish_output(out, err, 0);
     }
 

@@ -1,0 +1,89 @@
+# What `cmake --install` puts where, and the packages CPack makes of it:
+# on Linux a Debian package and a .tar.gz, in the Windows build a .zip.
+# The `package` workflow preset makes all three into <build>/packages.
+include(GNUInstallDirs)
+
+set(KALDRUN_TOOLS kaldrun kaldrun-dump kaldrun-check kaldrun-po)
+set(KALDRUN_MANUAL_PAGES man/kaldrun.1 man/kaldrun-dump.1 man/kaldrun-check.1 man/kaldrun-po.1 man/kaldrun.5)
+
+set(CPACK_PACKAGE_NAME kaldrun)
+set(CPACK_PACKAGE_VENDOR "The kaldrun authors")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "message catalogue compiler and tools for TANGLOR")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    # A folder to unzip anywhere: the four programs, the licence and a short
+    # README, both with the CR LF line ends that Notepad and every Windows
+    # editor show as lines.
+    install(TARGETS ${KALDRUN_TOOLS} RUNTIME DESTINATION .)
+    foreach(text IN ITEMS LICENSE packaging/README-windows.txt)
+        file(READ ${PROJECT_SOURCE_DIR}/${text} content)
+        string(REPLACE "\r\n" "\n" content "${content}")
+        string(REPLACE "\n" "\r\n" content "${content}")
+        cmake_path(GET text STEM name)
+        if(name STREQUAL "README-windows")
+            set(name README)
+        endif()
+        file(WRITE ${CMAKE_BINARY_DIR}/windows-texts/${name}.txt "${content}")
+        install(FILES ${CMAKE_BINARY_DIR}/windows-texts/${name}.txt DESTINATION .)
+    endforeach()
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME kaldrun-${PROJECT_VERSION}-windows-x86_64)
+    include(CPack)
+    return()
+endif()
+
+install(TARGETS ${KALDRUN_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Manual pages and the changelog are installed compressed, as man expects
+# the pages and Debian requires both: gzip -9n leaves out the name and time,
+# so the same text gives the same bytes.
+find_program(KALDRUN_GZIP gzip REQUIRED)
+set(compressed_files "")
+# Compresses source (a path) into build_copy.gz, installed into destination.
+function(install_compressed source build_copy destination)
+    add_custom_command(OUTPUT ${build_copy}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${build_copy}
+        COMMAND ${KALDRUN_GZIP} -9nf ${build_copy}
+        DEPENDS ${source}
+        VERBATIM)
+    install(FILES ${build_copy}.gz DESTINATION ${destination})
+    set(compressed_files ${compressed_files} ${build_copy}.gz PARENT_SCOPE)
+endfunction()
+foreach(page IN LISTS KALDRUN_MANUAL_PAGES)
+    cmake_path(GET page FILENAME name)
+    cmake_path(GET page EXTENSION LAST_ONLY section)
+    string(SUBSTRING ${section} 1 -1 section)
+    install_compressed(${PROJECT_SOURCE_DIR}/${page} ${CMAKE_BINARY_DIR}/man/${name}
+        ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+# Debian's changelog names the package's version: the project's one version.
+configure_file(packaging/debian-changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog.in @ONLY)
+install_compressed(${CMAKE_BINARY_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
+    ${CMAKE_INSTALL_DOCDIR})
+add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
+
+# Debian's place for the licence is the package's copyright file; the
+# .tar.gz has it at the same place.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_PACKAGE_FILE_NAME kaldrun-${PROJECT_VERSION}-linux-x86_64)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The kaldrun authors <kaldrun@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The synopsis is the summary above; CPack indents each line of this text.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "kaldrun compiles the language sources of TANGLOR, a DOS program (one plain
+text file per language, NLS/TANGLOR.XX, in the DOS code page the program
+shows), into its binary message catalogue tanglor.lng and DEFAULT.LNG.
+
+kaldrun-check reports every problem of every source against English,
+kaldrun-dump reads catalogues back, and kaldrun-po exports the sources to
+PO files for translators' editors and imports them again.")
+# The package's Depends, from the libraries the programs need (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

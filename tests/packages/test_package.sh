@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Unpacks one package of the project into a scratch directory as a user would,
+# runs the example project with the kaldrun it holds and compares the result,
+# byte for byte, with expected/: the catalogue files, what kaldrun printed, and
+# the list of files in the package. The other tools of the package must run
+# on the example too.
+#
+#   test_package.sh deb PACKAGE EXAMPLES_DIR    a .deb (dpkg-deb -x), then lintian
+#   test_package.sh tgz PACKAGE EXAMPLES_DIR    a .tar.gz (tar)
+#   test_package.sh zip PACKAGE EXAMPLES_DIR WINE WINEPREFIX
+#                                               a Windows .zip (unzip), its .exe under wine
+#
+# With KALDRUN_BLESS=1, a difference rewrites the expected file instead of
+# failing (after a deliberate change of the example or of the package).
+set -euo pipefail
+
+kind=$1 package=$2 examples=$3
+expected=$(cd "$(dirname "$0")" && pwd)/expected
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Compares the file actual with expected/name, or rewrites it when blessing.
+compare_with_expected() {
+    local actual=$1 name=$2
+    if cmp -s "$actual" "$expected/$name"; then
+        echo "same as expected/$name"
+    elif [ "${KALDRUN_BLESS:-}" = 1 ]; then
+        cp "$actual" "$expected/$name"
+        echo "blessed expected/$name"
+    else
+        fail "$name differs from expected/$name:"
+        case $name in
+        *.lng | *.LNG) diff <(od -c "$expected/$name") <(od -c "$actual") | head -20 || true ;;
+        *) diff "$expected/$name" "$actual" || true ;;
+        esac
+    fi
+}
+
+# Runs a command that must exit 0; a failure counts, and the run goes on.
+must_run() {
+    if ! "$@" > "$scratch/output" 2>&1; then
+        fail "exit status $? from: $*"
+        cat "$scratch/output"
+    fi
+}
+
+unpacked=$scratch/unpacked
+mkdir "$unpacked"
+case $kind in
+deb)
+    dpkg-deb -x "$package" "$unpacked"
+    bin=$unpacked/usr/bin
+    depends=$(dpkg-deb -f "$package" Depends)
+    echo "Depends: $depends"
+    # Computed from the programs: the C library for all, the C++ runtime for
+    # all but kaldrun.
+    [[ $depends == *"libc6 (>="* ]] || fail "Depends does not name libc6: $depends"
+    [[ $depends == *"libstdc++6"* ]] || fail "Depends does not name libstdc++6: $depends"
+    if ! lintian --fail-on error "$package" > "$scratch/lintian" 2>&1; then
+        fail "lintian reports an error:"
+    fi
+    grep -v 'running with root privileges' "$scratch/lintian" || true
+    ;;
+tgz)
+    tar -xzf "$package" -C "$unpacked"
+    bin=$(echo "$unpacked"/*/bin)
+    ;;
+zip)
+    wine=$4
+    export WINEPREFIX=$5 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d LC_ALL=C.UTF-8
+    unzip -q "$package" -d "$unpacked"
+    bin=$(echo "$unpacked"/*)
+    # Texts for Windows have CR LF line ends, every one of them.
+    for text in README.txt LICENSE.txt; do
+        [ -s "$bin/$text" ] || fail "$text is missing or empty"
+        perl -ne '$bad++ unless /\r\n\z/; END { exit($bad ? 1 : 0) }' "$bin/$text" \
+            || fail "$text has a line that does not end in CR LF"
+    done
+    [ -d "$WINEPREFIX" ] || "$wine" wineboot --init > /dev/null 2>&1
+    ;;
+*)
+    echo "unknown package kind $kind" >&2
+    exit 2
+    ;;
+esac
+
+(cd "$unpacked" && find . -type f | sed 's|^\./[^/]*-linux-x86_64/|./|; s|^\./[^/]*-windows-x86_64/|./|' | LC_ALL=C sort) \
+    > "$scratch/files"
+compare_with_expected "$scratch/files" "$kind.files"
+
+# The example project, compiled by the packaged kaldrun.
+project=$scratch/example
+cp -r "$examples" "$project"
+cd "$project"
+if [ "$kind" = zip ]; then
+    run() { local tool=$1; shift; "$wine" "$bin/$tool.exe" "$@"; }
+else
+    run() { local tool=$1; shift; "$bin/$tool" "$@"; }
+fi
+status=0
+run kaldrun en fr pl > "$scratch/kaldrun.stdout" || status=$?
+[ $status -eq 0 ] || fail "kaldrun en fr pl exited with status $status"
+if [ "$kind" = zip ]; then
+    # Windows' text-mode standard output puts a CR before every LF.
+    perl -pe 's/\n/\r\n/' "$expected/kaldrun.stdout" > "$scratch/expected.stdout"
+    cmp -s "$scratch/expected.stdout" "$scratch/kaldrun.stdout" \
+        || fail "kaldrun's output differs from expected/kaldrun.stdout with Windows' line ends"
+else
+    compare_with_expected "$scratch/kaldrun.stdout" kaldrun.stdout
+fi
+compare_with_expected tanglor.lng tanglor.lng
+compare_with_expected DEFAULT.LNG DEFAULT.LNG
+
+# The other tools run from the package, on the same project.
+must_run run kaldrun-check
+must_run run kaldrun-dump --check tanglor.lng
+must_run run kaldrun-po export -o po-files
+for tool in kaldrun-dump kaldrun-check kaldrun-po; do
+    must_run run "$tool" --version
+done
+
+[ "$kind" != zip ] || "$(dirname "$wine")/wineserver" -w || true
+
+if [ $failures -ne 0 ]; then
+    echo "$failures failure(s) in $package"
+    exit 1
+fi
+echo "$package: unpacked, and the example compiled to the expected catalogue"
