@@ -4,7 +4,8 @@
 // if the input asks for one.
 //
 // Input: a header, then the source.
-//   bytes 0-1  capacity: 512 + (u16 LE mod 1537), so 512 to 2048
+//   bytes 0-1  capacity: min_source_chunk_capacity (1024) + (u16 LE mod 1537),
+//              so 1024 to 2560
 //   byte 2     bits 0-2: the number of read sizes, less one (1 to 8);
 //              bit 3: the source fails at the error offset
 //   bytes 3-4  error offset: u16 LE mod (source size + 1). The bytes before
