@@ -56,9 +56,11 @@ TEST_P(ManPage, NamesTheProjectVersion)
     const std::string title_line = page.substr(title + 1, page.find('\n', title + 1) - title - 1);
     EXPECT_NE(title_line.find(title_version), std::string::npos) << title_line;
 
-    // Every "kaldrun 1.0"-style mention, "kaldrun\-check 1.0" included.
-    for (std::size_t at = page.find(" 1."); at != std::string::npos; at = page.find(" 1.", at + 1)) {
-        const std::size_t word = page.rfind(' ', at - 1) + 1;
+    // Every "kaldrun 1.0"-style mention, "kaldrun\-check 1.0" included,
+    // whatever version it names: a stale "kaldrun 2.0" must be found as well.
+    for (std::size_t at = page.find(' '); at != std::string::npos; at = page.find(' ', at + 1)) {
+        if (at == 0 || at + 1 >= page.size() || page[at + 1] < '0' || page[at + 1] > '9') continue;
+        const std::size_t word = page.find_last_of(" \n", at - 1) + 1;
         if (page.compare(word, 7, "kaldrun") != 0 && page.compare(word, 8, "\"kaldrun") != 0) continue;
         const std::size_t end = page.find_first_not_of("0123456789.", at + 1);
         std::string version = page.substr(at + 1, end - at - 1);
