@@ -1,6 +1,7 @@
 // The manual pages under man/: each renders without a single complaint from
-// groff, and kaldrun.1 lists every console message of kaldrun exactly as the
-// program prints it, taken from the program's own table of messages.
+// groff, kaldrun.1 lists every console message of kaldrun exactly as the
+// program prints it, taken from the program's own table of messages, and the
+// other tools' pages have an entry for every option that their --help offers.
 #include "driver/console_messages.h"
 #include "support/run_program.h"
 
@@ -55,9 +56,11 @@ TEST_P(ManPage, NamesTheProjectVersion)
     const std::string title_line = page.substr(title + 1, page.find('\n', title + 1) - title - 1);
     EXPECT_NE(title_line.find(title_version), std::string::npos) << title_line;
 
-    // Every "kaldrun 1.0"-style mention, "kaldrun\-check 1.0" included.
-    for (std::size_t at = page.find(" 1."); at != std::string::npos; at = page.find(" 1.", at + 1)) {
-        const std::size_t word = page.rfind(' ', at - 1) + 1;
+    // Every "kaldrun 1.0"-style mention, "kaldrun\-check 1.0" included,
+    // whatever version it names: a stale "kaldrun 2.0" must be found as well.
+    for (std::size_t at = page.find(' '); at != std::string::npos; at = page.find(' ', at + 1)) {
+        if (at == 0 || at + 1 >= page.size() || page[at + 1] < '0' || page[at + 1] > '9') continue;
+        const std::size_t word = page.find_last_of(" \n", at - 1) + 1;
         if (page.compare(word, 7, "kaldrun") != 0 && page.compare(word, 8, "\"kaldrun") != 0) continue;
         const std::size_t end = page.find_first_not_of("0123456789.", at + 1);
         std::string version = page.substr(at + 1, end - at - 1);
@@ -189,6 +192,63 @@ TEST(ConsoleMessagesInManPage, EveryMessageWithItsLineEnd)
     }
     for (const std::string& line : shown) {
         EXPECT_TRUE(expected.contains(line)) << "kaldrun.1 shows a message that kaldrun does not print: " << line;
+    }
+}
+
+// The options that a tool's --help names: each word that starts with "-" or
+// "--" and a letter, after a space, a bracket or a line start ("-o",
+// "--charset" of "[--charset [XX=]CPnnn]").
+std::set<std::string> options_in_help(const std::string& help)
+{
+    std::set<std::string> options;
+    for (std::size_t i = 0; i < help.size(); ++i) {
+        const bool word_start = i == 0 || help[i - 1] == ' ' || help[i - 1] == '[' || help[i - 1] == '\n';
+        if (help[i] != '-' || !word_start) continue;
+        const std::size_t letter = help.compare(i, 2, "--") == 0 ? i + 2 : i + 1;
+        if (letter >= help.size() || help[letter] < 'a' || help[letter] > 'z') continue;
+        const std::size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", letter);
+        options.insert(help.substr(i, end - i));
+        i = end == std::string::npos ? help.size() : end;
+    }
+    return options;
+}
+
+struct ToolPage {
+    const char* binary;
+    const char* page;
+};
+
+// Every option that a tool's --help offers has its own entry in the OPTIONS
+// section of its page: a line that starts with the option. The page is the
+// contract of the tool, so an option added to the program (as --version was)
+// and not to the page fails here.
+TEST(OptionsInManPage, EveryOptionOfTheHelpHasAnEntry)
+{
+    const ToolPage tools[] = {
+        {KALDRUN_DUMP_BINARY, "kaldrun-dump.1"},
+        {KALDRUN_CHECK_BINARY, "kaldrun-check.1"},
+        {KALDRUN_PO_BINARY, "kaldrun-po.1"},
+    };
+    for (const ToolPage& tool : tools) {
+        SCOPED_TRACE(tool.page);
+        const ProgramResult help = run_program(tool.binary, {"--help"}, man_directory);
+        ASSERT_EQ(help.exit_status, 0) << help.standard_error;
+        const std::set<std::string> options = options_in_help(help.standard_output);
+        // --help itself is always among them: a help text read wrongly finds nothing.
+        ASSERT_TRUE(options.contains("--help")) << help.standard_output;
+
+        const ProgramResult page = render(tool.page, {"-Tutf8", "-P", "-cbou", "-rLL=300n"});
+        ASSERT_EQ(page.exit_status, 0) << page.standard_error;
+        const std::vector<std::string> lines = section_lines(page.standard_output, "OPTIONS");
+        for (const std::string& option : options) {
+            bool has_entry = false;
+            for (const std::string& line : lines) {
+                has_entry = has_entry
+                            || (line.starts_with(option)
+                                && (line.size() == option.size() || line[option.size()] == ' '));
+            }
+            EXPECT_TRUE(has_entry) << tool.page << " has no entry for " << option << " under OPTIONS";
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 # runs the example project with the kaldrun it holds and compares the result,
 # byte for byte, with expected/: the catalogue files, what kaldrun printed, and
 # the list of files in the package. The other tools of the package must run
-# on the example too.
+# on the example too, and each manual page of a Linux package must be the
+# page its name says, compressed, and render without a warning.
 #
 #   test_package.sh deb PACKAGE EXAMPLES_DIR    a .deb (dpkg-deb -x), then lintian
 #   test_package.sh tgz PACKAGE EXAMPLES_DIR    a .tar.gz (tar)
@@ -86,6 +87,30 @@ zip)
     exit 2
     ;;
 esac
+
+# Every manual page of a Linux package is a gzip file that groff renders
+# without a warning, in the directory of the section that its title line
+# names, under that title's name: the list of files alone would not see a
+# page installed under another page's name, or not compressed.
+if [ "$kind" != zip ]; then
+    pages=$(find "$unpacked" -path '*/share/man/man*/*.gz' | LC_ALL=C sort)
+    [ -n "$pages" ] || fail "no manual page in the package"
+    for page in $pages; do
+        name=$(basename "$page" .gz)
+        if ! gzip -dc "$page" > "$scratch/page" 2> /dev/null; then
+            fail "$name.gz is not a gzip file"
+            continue
+        fi
+        title=$(sed -n 's/^\.TH \([^ ]*\) \([^ ]*\) .*/\1.\2/p' "$scratch/page" | head -n 1)
+        [ "$title" = "$(echo "${name%.*}" | tr a-z A-Z).${name##*.}" ] || fail "$name.gz holds the page titled '$title'"
+        [ "$(basename "$(dirname "$page")")" = "man${name##*.}" ] || fail "$name.gz is not in man${name##*.}"
+        groff -mandoc -Tutf8 -ww -z "$scratch/page" > "$scratch/groff" 2>&1 || fail "groff failed on $name.gz"
+        if [ -s "$scratch/groff" ]; then
+            fail "groff warns about $name.gz:"
+            cat "$scratch/groff"
+        fi
+    done
+fi
 
 (cd "$unpacked" && find . -type f | sed 's|^\./[^/]*-linux-x86_64/|./|; s|^\./[^/]*-windows-x86_64/|./|' | LC_ALL=C sort) \
     > "$scratch/files"
