@@ -15,20 +15,22 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-    # A folder to unzip anywhere: the four programs, the licence and a short
-    # README, both with the CR LF line ends that Notepad and every Windows
-    # editor show as lines.
+    # A folder to unzip anywhere: the four programs, the example project, the
+    # licence, the notices of the compiler's runtime linked into the programs
+    # and a short README, the texts with the CR LF line ends that Notepad and
+    # every Windows editor show as lines.
     install(TARGETS ${KALDRUN_TOOLS} RUNTIME DESTINATION .)
-    foreach(text IN ITEMS LICENSE packaging/README-windows.txt)
-        file(READ ${PROJECT_SOURCE_DIR}/${text} content)
-        string(REPLACE "\r\n" "\n" content "${content}")
-        string(REPLACE "\n" "\r\n" content "${content}")
-        cmake_path(GET text STEM name)
-        if(name STREQUAL "README-windows")
-            set(name README)
+    install(DIRECTORY examples/ DESTINATION examples)
+    foreach(text IN ITEMS LICENSE:LICENSE.txt README-windows.txt:README.txt
+                          THIRD-PARTY-NOTICES-windows.txt:THIRD-PARTY-NOTICES.txt)
+        string(REPLACE ":" ";" names ${text})
+        list(GET names 0 source)
+        list(GET names 1 name)
+        if(NOT source STREQUAL "LICENSE")
+            set(source packaging/${source})
         endif()
-        file(WRITE ${CMAKE_BINARY_DIR}/windows-texts/${name}.txt "${content}")
-        install(FILES ${CMAKE_BINARY_DIR}/windows-texts/${name}.txt DESTINATION .)
+        configure_file(${source} ${CMAKE_BINARY_DIR}/windows-texts/${name} @ONLY NEWLINE_STYLE CRLF)
+        install(FILES ${CMAKE_BINARY_DIR}/windows-texts/${name} DESTINATION .)
     endforeach()
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME kaldrun-${PROJECT_VERSION}-windows-x86_64)
@@ -67,8 +69,9 @@ install_compressed(${CMAKE_BINARY_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR
 add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
 
 # Debian's place for the licence is the package's copyright file; the
-# .tar.gz has it at the same place.
+# .tar.gz has it at the same place, and the example project beside it.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_FILE_NAME kaldrun-${PROJECT_VERSION}-linux-x86_64)

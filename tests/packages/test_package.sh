@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Unpacks one package of the project into a scratch directory as a user would,
-# runs the example project with the kaldrun it holds and compares the result,
+# runs the example project it holds with its kaldrun and compares the result,
 # byte for byte, with expected/: the catalogue files, what kaldrun printed, and
 # the list of files in the package. The other tools of the package must run
-# on the example too, and each manual page of a Linux package must be the
-# page its name says, compressed, and render without a warning.
+# on the example too and answer --version with VERSION, each manual page of a
+# Linux package must be the page its name says, compressed, and render without
+# a warning, and the packaged kaldrun must need no library but the C library.
 #
-#   test_package.sh deb PACKAGE EXAMPLES_DIR    a .deb (dpkg-deb -x), then lintian
-#   test_package.sh tgz PACKAGE EXAMPLES_DIR    a .tar.gz (tar)
-#   test_package.sh zip PACKAGE EXAMPLES_DIR WINE WINEPREFIX
-#                                               a Windows .zip (unzip), its .exe under wine
+#   test_package.sh deb PACKAGE VERSION    a .deb (dpkg-deb -x), then lintian
+#   test_package.sh tgz PACKAGE VERSION    a .tar.gz (tar)
+#   test_package.sh zip PACKAGE VERSION WINE WINEPREFIX
+#                                          a Windows .zip (unzip), its .exe under wine
 #
 # With KALDRUN_BLESS=1, a difference rewrites the expected file instead of
 # failing (after a deliberate change of the example or of the package).
 set -euo pipefail
 
-kind=$1 package=$2 examples=$3
+kind=$1 package=$2 version=$3
 expected=$(cd "$(dirname "$0")" && pwd)/expected
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -54,6 +55,7 @@ case $kind in
 deb)
     dpkg-deb -x "$package" "$unpacked"
     bin=$unpacked/usr/bin
+    examples=$unpacked/usr/share/doc/kaldrun/examples
     depends=$(dpkg-deb -f "$package" Depends)
     echo "Depends: $depends"
     # Computed from the programs: the C library for all, the C++ runtime for
@@ -68,14 +70,16 @@ deb)
 tgz)
     tar -xzf "$package" -C "$unpacked"
     bin=$(echo "$unpacked"/*/bin)
+    examples=$(echo "$unpacked"/*/share/doc/kaldrun/examples)
     ;;
 zip)
     wine=$4
     export WINEPREFIX=$5 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d LC_ALL=C.UTF-8
     unzip -q "$package" -d "$unpacked"
     bin=$(echo "$unpacked"/*)
+    examples=$bin/examples
     # Texts for Windows have CR LF line ends, every one of them.
-    for text in README.txt LICENSE.txt; do
+    for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
         [ -s "$bin/$text" ] || fail "$text is missing or empty"
         perl -ne '$bad++ unless /\r\n\z/; END { exit($bad ? 1 : 0) }' "$bin/$text" \
             || fail "$text has a line that does not end in CR LF"
@@ -116,8 +120,21 @@ fi
     > "$scratch/files"
 compare_with_expected "$scratch/files" "$kind.files"
 
-# The example project, compiled by the packaged kaldrun.
+# kaldrun needs the C library alone (and its loader).
+if [ "$kind" != zip ]; then
+    needed=$(readelf --dynamic "$bin/kaldrun" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    [[ $needed == *libc.so.6* ]] || fail "no NEEDED entry for libc.so.6 in the packaged kaldrun: $needed"
+    for library in $needed; do
+        case $library in
+        libc.so.6 | ld-linux*) ;;
+        *) fail "the packaged kaldrun needs $library, a library other than the C library" ;;
+        esac
+    done
+fi
+
+# The package's example project, compiled by its kaldrun.
 project=$scratch/example
+[ -d "$examples/NLS" ] || fail "no example project in the package"
 cp -r "$examples" "$project"
 cd "$project"
 if [ "$kind" = zip ]; then
@@ -145,6 +162,9 @@ must_run run kaldrun-dump --check tanglor.lng
 must_run run kaldrun-po export -o po-files
 for tool in kaldrun-dump kaldrun-check kaldrun-po; do
     must_run run "$tool" --version
+    # Windows' text-mode standard output ends the line in CR LF.
+    printed=$(tr -d '\r' < "$scratch/output")
+    [ "$printed" = "$tool $version" ] || fail "$tool --version printed '$printed', not '$tool $version'"
 done
 
 [ "$kind" != zip ] || "$(dirname "$wine")/wineserver" -w || true
