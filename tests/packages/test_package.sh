@@ -17,7 +17,8 @@
 set -euo pipefail
 
 kind=$1 package=$2 version=$3
-expected=$(cd "$(dirname "$0")" && pwd)/expected
+tests=$(cd "$(dirname "$0")/.." && pwd)
+expected=$tests/packages/expected
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -120,16 +121,13 @@ fi
     > "$scratch/files"
 compare_with_expected "$scratch/files" "$kind.files"
 
-# kaldrun needs the C library alone (and its loader).
+# kaldrun needs the C library alone (and its loader), checked as in the build.
 if [ "$kind" != zip ]; then
-    needed=$(readelf --dynamic "$bin/kaldrun" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-    [[ $needed == *libc.so.6* ]] || fail "no NEEDED entry for libc.so.6 in the packaged kaldrun: $needed"
-    for library in $needed; do
-        case $library in
-        libc.so.6 | ld-linux*) ;;
-        *) fail "the packaged kaldrun needs $library, a library other than the C library" ;;
-        esac
-    done
+    if ! cmake -D READELF=readelf -D PROGRAM="$bin/kaldrun" -P "$tests/check_needed_libraries.cmake" \
+        > "$scratch/needed" 2>&1; then
+        fail "the packaged kaldrun needs more than the C library:"
+        cat "$scratch/needed"
+    fi
 fi
 
 # The package's example project, compiled by its kaldrun.
