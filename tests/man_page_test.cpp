@@ -3,13 +3,13 @@
 // program prints it, taken from the program's own table of messages, and the
 // other tools' pages have an entry for every option that their --help offers.
 #include "driver/console_messages.h"
+#include "support/golden_files.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +28,13 @@ ProgramResult render(const std::string& page, const std::vector<std::string>& op
     return run_program(KALDRUN_GROFF, arguments, man_directory);
 }
 
+// The page as man shows it in a UTF-8 terminal, without bold and underlining,
+// and wide enough that no message or option line is broken.
+ProgramResult render_as_text(const std::string& page)
+{
+    return render(page, {"-Tutf8", "-P", "-cbou", "-rLL=300n"});
+}
+
 class ManPage : public testing::TestWithParam<const char*> {};
 
 // -ww turns on every warning: an unknown macro or escape, a line that cannot
@@ -44,11 +51,9 @@ TEST_P(ManPage, RendersWithoutWarnings)
 // (in its title line, or as a tool's --version line) has fallen behind.
 TEST_P(ManPage, NamesTheProjectVersion)
 {
-    std::ifstream file(man_directory / GetParam());
-    ASSERT_TRUE(file) << GetParam();
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string page = text.str();
+    const std::optional<std::string> page_file = read_file_bytes(man_directory / GetParam());
+    ASSERT_TRUE(page_file) << GetParam();
+    const std::string& page = *page_file;
 
     const std::string title_version = "\"kaldrun " KALDRUN_VERSION "\"";
     const std::size_t title = page.find("\n.TH ");
@@ -73,11 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, ManPage,
                          testing::Values("kaldrun.1", "kaldrun-dump.1", "kaldrun-check.1", "kaldrun-po.1",
                                          "kaldrun.5"),
                          [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (c == '.' || c == '-') c = '_';
-                             }
-                             return name;
+                             return test_name_of_case(info.param);
                          });
 
 // The words that kaldrun.1 writes in place of a message's placeholders, in
@@ -168,12 +169,10 @@ std::vector<std::string> section_lines(const std::string& page_text, std::string
 
 // Every message of the table stands in kaldrun.1's DIAGNOSTICS, byte for byte
 // as printed (with its placeholder words) and with its line end on the same
-// line; and the section shows no message that the table does not hold. The
-// page is rendered as man shows it in a UTF-8 terminal, without bold and
-// underlining, and wide enough that no message line is broken.
+// line; and the section shows no message that the table does not hold.
 TEST(ConsoleMessagesInManPage, EveryMessageWithItsLineEnd)
 {
-    const ProgramResult result = render("kaldrun.1", {"-Tutf8", "-P", "-cbou", "-rLL=300n"});
+    const ProgramResult result = render_as_text("kaldrun.1");
     ASSERT_EQ(result.exit_status, 0) << result.standard_error;
 
     std::set<std::string> expected;
@@ -237,7 +236,7 @@ TEST(OptionsInManPage, EveryOptionOfTheHelpHasAnEntry)
         // --help itself is always among them: a help text read wrongly finds nothing.
         ASSERT_TRUE(options.contains("--help")) << help.standard_output;
 
-        const ProgramResult page = render(tool.page, {"-Tutf8", "-P", "-cbou", "-rLL=300n"});
+        const ProgramResult page = render_as_text(tool.page);
         ASSERT_EQ(page.exit_status, 0) << page.standard_error;
         const std::vector<std::string> lines = section_lines(page.standard_output, "OPTIONS");
         for (const std::string& option : options) {

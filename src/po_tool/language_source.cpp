@@ -1,30 +1,16 @@
 #include "po_tool/language_source.h"
 
 #include "codepage/utf8.h"
-#include "platform/file_handle.h"
+#include "platform/whole_file.h"
 #include "source/language_compiler.h"
 #include "source/source_files.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
-
-// The whole file, or nothing on a read error.
-std::optional<std::string> read_whole_file(const FileHandle& file)
-{
-    std::string bytes;
-    std::array<unsigned char, 64 * 1024> piece;
-    for (;;) {
-        const std::ptrdiff_t count = read_file(file, piece);
-        if (count < 0) return std::nullopt;
-        if (count == 0) return bytes;
-        bytes.append(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(count));
-    }
-}
 
 struct MemoryBytes {
     std::string_view bytes;
@@ -54,24 +40,31 @@ LanguageSource read_language_source(LanguageCode code)
 {
     const SourcePath source_path = source_path_of(code);
     LanguageSource source;
-    // Messages and PO references name sources with slashes on every platform.
+    // Messages and PO references name sources with slashes on every platform,
+    // and the file opens by that name on every platform too.
     source.path = source_path.text;
     for (char& c : source.path) {
         if (c == '\\') c = '/';
     }
-    const FileHandle file = open_source_file(source_path.text);
-    if (!file) return source;
-    const std::optional<std::string> bytes = read_whole_file(file);
-    if (!bytes) {
+    // The whole file, to see its first line end as well as its lines.
+    std::vector<unsigned char> file_bytes;
+    switch (read_whole_file(source.path.c_str(), SIZE_MAX, file_bytes)) {
+    case WholeFileRead::cannot_open:
+        return source;
+    case WholeFileRead::read_error:
+    case WholeFileRead::too_large:
         source.state = SourceState::unreadable;
         return source;
+    case WholeFileRead::done:
+        break;
     }
     source.state = SourceState::read;
-    const std::size_t first_line_feed = bytes->find('\n');
-    source.crlf_line_ends = first_line_feed != std::string::npos && first_line_feed > 0 &&
-                            (*bytes)[first_line_feed - 1] == '\r';
+    const std::string_view bytes(reinterpret_cast<const char*>(file_bytes.data()), file_bytes.size());
+    const std::size_t first_line_feed = bytes.find('\n');
+    source.crlf_line_ends = first_line_feed != std::string_view::npos && first_line_feed > 0 &&
+                            bytes[first_line_feed - 1] == '\r';
 
-    MemoryBytes memory{*bytes};
+    MemoryBytes memory{bytes};
     std::vector<unsigned char> chunk(source_chunk_capacity + source_scan_padding);
     SourceReader reader = start_source_reader(ByteSource{read_memory, &memory}, chunk);
     bool entry_seen = false;

@@ -93,11 +93,17 @@ zip)
     ;;
 esac
 
-# Every manual page of a Linux package is a gzip file that groff renders
+# In a Linux package, kaldrun needs the C library alone (and its loader),
+# checked as in the build. Every manual page is a gzip file that groff renders
 # without a warning, in the directory of the section that its title line
 # names, under that title's name: the list of files alone would not see a
 # page installed under another page's name, or not compressed.
 if [ "$kind" != zip ]; then
+    if ! cmake -D READELF=readelf -D PROGRAM="$bin/kaldrun" -P "$tests/check_needed_libraries.cmake" \
+        > "$scratch/needed" 2>&1; then
+        fail "the packaged kaldrun needs more than the C library:"
+        cat "$scratch/needed"
+    fi
     pages=$(find "$unpacked" -path '*/share/man/man*/*.gz' | LC_ALL=C sort)
     [ -n "$pages" ] || fail "no manual page in the package"
     for page in $pages; do
@@ -120,15 +126,6 @@ fi
 (cd "$unpacked" && find . -type f | sed 's|^\./[^/]*-linux-x86_64/|./|; s|^\./[^/]*-windows-x86_64/|./|' | LC_ALL=C sort) \
     > "$scratch/files"
 compare_with_expected "$scratch/files" "$kind.files"
-
-# kaldrun needs the C library alone (and its loader), checked as in the build.
-if [ "$kind" != zip ]; then
-    if ! cmake -D READELF=readelf -D PROGRAM="$bin/kaldrun" -P "$tests/check_needed_libraries.cmake" \
-        > "$scratch/needed" 2>&1; then
-        fail "the packaged kaldrun needs more than the C library:"
-        cat "$scratch/needed"
-    fi
-fi
 
 # The package's example project, compiled by its kaldrun.
 project=$scratch/example
