@@ -86,6 +86,13 @@ zip)
             || fail "$text has a line that does not end in CR LF"
     done
     [ -d "$WINEPREFIX" ] || "$wine" wineboot --init > /dev/null 2>&1
+    # A server that stays until the end of the test: one that quits after 3
+    # idle seconds can fail a run that starts just then ("Connection reset").
+    # It keeps the streams it starts with, which ctest would wait for.
+    wineserver=$(dirname "$wine")/wineserver
+    "$wineserver" -w
+    "$wineserver" -p < /dev/null > /dev/null 2>&1
+    trap '"$wineserver" -k; "$wineserver" -w; rm -rf "$scratch"' EXIT
     ;;
 *)
     echo "unknown package kind $kind" >&2
@@ -161,8 +168,6 @@ for tool in kaldrun-dump kaldrun-check kaldrun-po; do
     printed=$(tr -d '\r' < "$scratch/output")
     [ "$printed" = "$tool $version" ] || fail "$tool --version printed '$printed', not '$tool $version'"
 done
-
-[ "$kind" != zip ] || "$(dirname "$wine")/wineserver" -w || true
 
 if [ $failures -ne 0 ]; then
     echo "$failures failure(s) in $package"
