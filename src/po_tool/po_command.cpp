@@ -156,7 +156,7 @@ const CodePage* code_page_given_for(const PoOptions& options, LanguageCode code)
     const CodePage* for_this_language = nullptr;
     for (const CodePageChoice& choice : options.code_pages) {
         if (!choice.code && !code.is_default()) for_every_language = choice.code_page;
-        else if (*choice.code == code) for_this_language = choice.code_page;
+        else if (choice.code && *choice.code == code) for_this_language = choice.code_page;
     }
     return for_this_language != nullptr ? for_this_language : for_every_language;
 }
