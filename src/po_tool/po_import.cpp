@@ -9,6 +9,7 @@
 #include "po_tool/po_command.h"
 #include "po_tool/po_messages.h"
 #include "po_tool/problems.h"
+#include "po_tool/source_layout.h"
 #include "po_tool/source_messages.h"
 #include "source/source_files.h"
 
@@ -237,94 +238,15 @@ Translations translations_of(const PoFile& po, const std::string& po_path, const
     return result;
 }
 
-// A comment line of a source. Built by appending: g++ 12 warns wrongly
-// (-Wrestrict) about a short literal concatenated with a string.
-std::string comment_line(std::string_view text)
-{
-    std::string line;
-    line.reserve(text.size() + 1);
-    line.push_back('#');
-    line.append(text);
-    return line;
-}
-
-// Reports a comment line that would lose a character in the new source's
-// code page: a credit or note turned into '?' is data lost.
-void report_lost_comment_byte(const std::string& path, const LanguageLine& line, const CodePage* from,
-                              const CodePage* to, LanguageCode code, Problems& problems)
-{
-    const std::optional<std::size_t> lost = first_lost_comment_byte(line.text, from, to);
-    if (!lost) return;
-    const auto byte = static_cast<unsigned char>(line.text[*lost]);
-    problems.error(place(path, line.number),
-                   comment_byte_lost_text(byte, character_of_byte(*from, byte), code_page_name(*from),
-                                          code_page_name(*to), code.c_str()));
-}
-
-// The new source's bytes: the old source's lines before its first entry
-// (its header, credits and code page), then EN's layout with the translations.
+// The new source's bytes: the old source's header, then EN's layout with
+// the translations, each line ended as the old source's lines are.
 std::string new_source_bytes(const LanguageSource& target, LanguageCode target_code, const CodePage* old_code_page,
                              const CodePage* code_page, const Reference& reference, const Translations& translations,
                              Problems& problems)
 {
-    std::vector<std::string> lines;
-    bool declared = false;
-    if (target.state == SourceState::read) {
-        const std::size_t first_entry = first_entry_index(target);
-        for (std::size_t index = 0; index < first_entry; ++index) {
-            const LanguageLine& line = target.lines[index];
-            if (line.kind == LineKind::empty) {
-                lines.emplace_back();
-            } else if (line.kind == LineKind::comment) {
-                if (line.number == target.declaration_line && code_page != nullptr) {
-                    lines.push_back(comment_line(charset_declaration_text(*code_page)));
-                    declared = true;
-                } else {
-                    report_lost_comment_byte(target.path, line, old_code_page, code_page, target_code, problems);
-                    lines.push_back(comment_line(converted_comment(line.text, old_code_page, code_page)));
-                }
-            } else {
-                // A credit written without its '#' would be lost: the source
-                // is mended first, as export asks too.
-                problems.error(place(target.path, line.number), line.kind == LineKind::too_long
-                                                                    ? too_long_source_line_text()
-                                                                    : malformed_source_line_text());
-            }
-        }
-    }
-    if (!declared && code_page != nullptr) lines.insert(lines.begin(), comment_line(charset_declaration_text(*code_page)));
-
-    const std::size_t first_entry = first_entry_index(reference.source);
-    std::vector<char> written(65536);
-    std::vector<std::string> layout;
-    std::optional<std::size_t> first_message;  // its index in layout
-    for (std::size_t index = first_entry; index < reference.source.lines.size(); ++index) {
-        const LanguageLine& line = reference.source.lines[index];
-        std::string name;
-        if (line.kind == LineKind::empty) {
-            layout.emplace_back();
-        } else if (line.kind == LineKind::comment && !is_charset_declaration(line.text, name)) {
-            report_lost_comment_byte(reference.source.path, line, reference.code_page, code_page, target_code, problems);
-            layout.push_back(comment_line(converted_comment(line.text, reference.code_page, code_page)));
-        } else if (line.kind == LineKind::entry && !written[line.message_id] &&
-                   translations.by_id[line.message_id]) {
-            written[line.message_id] = true;
-            if (!first_message) first_message = layout.size();
-            layout.push_back(message_id_text(line.message_id) + ":" + *translations.by_id[line.message_id]);
-        }
-    }
-    // EN's comment and empty lines before the first message written stand
-    // before the source's first message: an earlier import that wrote them
-    // left them in the old source's header. Written once more, they
-    // would pile up with every import.
-    const std::size_t lead = first_message.value_or(layout.size());
-    if (lead > 0 && lines.size() >= lead &&
-        std::equal(layout.begin(), layout.begin() + static_cast<std::ptrdiff_t>(lead),
-                   lines.end() - static_cast<std::ptrdiff_t>(lead))) {
-        layout.erase(layout.begin(), layout.begin() + static_cast<std::ptrdiff_t>(lead));
-    }
-    lines.insert(lines.end(), std::make_move_iterator(layout.begin()), std::make_move_iterator(layout.end()));
-
+    const std::vector<std::string> lines =
+        translation_source_lines(target, target_code, old_code_page, code_page, reference.source,
+                                 reference.code_page, translations.by_id, problems);
     const char* const line_end = target.state != SourceState::read || target.crlf_line_ends ? "\r\n" : "\n";
     std::string bytes;
     for (const std::string& line : lines) {
