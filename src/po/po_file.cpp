@@ -428,6 +428,28 @@ std::optional<std::string> header_field(std::string_view header, std::string_vie
     return std::nullopt;
 }
 
+std::string with_header_field(std::string_view header, std::string_view field, std::string_view value)
+{
+    const std::string line = std::string(field) + ": " + std::string(value) + "\n";
+    std::string result;
+    bool replaced = false;
+    while (!header.empty()) {
+        const std::size_t end = std::min(header.find('\n'), header.size());
+        const std::string_view old_line = header.substr(0, end);
+        header.remove_prefix(end < header.size() ? end + 1 : end);
+        const std::size_t colon = old_line.find(':');
+        if (!replaced && colon != std::string_view::npos && trim_blanks(old_line.substr(0, colon)) == field) {
+            result += line;
+            replaced = true;
+            continue;
+        }
+        result += old_line;
+        result += '\n';
+    }
+    if (!replaced) result += line;
+    return result;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -870,4 +892,19 @@ std::string write_po(std::span<const PoEntry> entries)
         }
     }
     return out;
+}
+
+std::vector<std::string> previous_lines(std::string_view keyword, std::string_view text, bool c_format)
+{
+    constexpr std::string_view prefix = "#| ";
+    std::string written;
+    write_keyword(written, prefix, keyword, text, c_format);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < written.size()) {
+        const std::size_t end = written.find('\n', at);
+        lines.push_back(written.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end + 1;
+    }
+    return lines;
 }

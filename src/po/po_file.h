@@ -66,6 +66,10 @@ PoFile read_po(std::string_view bytes);
 // entry's msgstr, without surrounding spaces; nothing when it is not there.
 std::optional<std::string> header_field(std::string_view header, std::string_view field);
 
+// A header entry's msgstr with field set to value: the field's line
+// replaced where the header has one, else added at its end.
+std::string with_header_field(std::string_view header, std::string_view field, std::string_view value);
+
 // Writes entries as a PO file, laid out as gettext's msgcat writes them
 // (comments in gettext's order, "fuzzy" first among the flags, references
 // joined on lines of up to 79 columns, strings wrapped at 79 columns,
@@ -76,3 +80,8 @@ std::optional<std::string> header_field(std::string_view header, std::string_vie
 // order). msgcat itself drops flags it does not know and "fuzzy" from an
 // untranslated entry, and merges repeated references: that is left to it.
 std::string write_po(std::span<const PoEntry> entries);
+
+// The lines of a "#|" comment that records an entry's previous keyword
+// ("msgid") and text, wrapped as gettext wraps them; each is the text after
+// "#| ", as PoEntry::previous holds it.
+std::vector<std::string> previous_lines(std::string_view keyword, std::string_view text, bool c_format);

@@ -70,8 +70,9 @@ ParseOutcome parse_arguments(std::span<const char* const> words, Command& comman
         }
         if (word == "--help") return ParseOutcome::help;
         if (word == "--version") return ParseOutcome::version;
-        if (word == "--force") {
-            options.force = true;
+        if (word == "--force" || word == "--keep-source") {
+            (word == "--force" ? options.force : options.keep_source) = true;
+            if (options.force && options.keep_source) return usage_error(err, force_and_keep_source_problem());
             continue;
         }
         // Options with a value.

@@ -18,8 +18,13 @@ struct CodePageChoice {
 
 struct PoOptions {
     std::vector<CodePageChoice> code_pages;  // in command-line order; a later one counts over an earlier
-    bool force = false;                      // export: overwrite; import: drop translations
-    std::string directory = "po";            // export
+    // A message edited both in the PO file and in the source since the two
+    // were last brought together: --force takes the PO file's text,
+    // --keep-source the source's. Import's --force also drops the source's
+    // translations that the PO file leaves untranslated or lacks.
+    bool force = false;
+    bool keep_source = false;
+    std::string directory = "po";            // export: -o
     std::vector<LanguageCode> codes;         // export: as given, each once; empty: every source found
     std::optional<LanguageCode> language;    // import: --lang
     std::vector<std::string> po_files;       // import

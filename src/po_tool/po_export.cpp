@@ -7,6 +7,8 @@
 #include "po/po_file.h"
 #include "po_tool/language_source.h"
 #include "po_tool/po_command.h"
+#include "po_tool/merge_base.h"
+#include "po_tool/po_merge.h"
 #include "po_tool/po_messages.h"
 #include "po_tool/problems.h"
 #include "po_tool/source_messages.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -76,7 +79,8 @@ std::vector<PoEntry> template_entries(const std::vector<SourceMessage8>& referen
     std::vector<PoEntry> entries;
     PoEntry header;
     header.translator_comments = {"TANGLOR's messages in English: the template of their translations.",
-                                  "Made by kaldrun-po export from " + reference_path + "; export it again, do not edit it."};
+                                  "Made by kaldrun-po export from " + reference_path + ". Translators: \"kaldrun-po export xx\" makes",
+                                  "and updates po/xx.po for language xx, keeping its translations."};
     header.flags = {"fuzzy"};
     header.translations = {template_header_fields};
     entries.push_back(std::move(header));
@@ -93,50 +97,216 @@ std::vector<PoEntry> template_entries(const std::vector<SourceMessage8>& referen
     return entries;
 }
 
-struct LanguageExport {
-    std::vector<PoEntry> entries;
-    std::size_t translated = 0;
-    std::size_t obsolete = 0;
+// EN's messages, as every language's export reads them.
+struct Reference {
+    LanguageSource source;
+    std::vector<SourceMessage8> messages;
+    std::vector<std::uint16_t> order;  // EN's identifiers, in EN's order
 };
 
-// A language's entries: the template's with its texts as translations, and
-// the messages that EN lacks as obsolete entries, so that none is lost.
-LanguageExport language_entries(const std::vector<PoEntry>& template_po, const std::vector<SourceMessage8>& messages,
-                                LanguageCode code, const std::string& source_path, const CodePage* code_page)
+// The header of a language's new PO file.
+PoEntry language_header(LanguageCode code, const std::string& source_path, const CodePage* code_page)
 {
-    std::vector<const SourceMessage8*> by_id(65536);
-    for (const SourceMessage8& message : messages) by_id[message.id] = &message;
-
-    LanguageExport result;
-    result.entries = template_po;
-    PoEntry& header = result.entries.front();
+    PoEntry header;
     header.translator_comments = {std::string("TANGLOR's messages in ") + code.c_str() + ", exported from " +
                                   source_path +
                                   (code_page != nullptr ? " (" + code_page_name(*code_page) + ")." : ".")};
-    header.flags.clear();
     header.translations = {language_header_fields(code)};
+    return header;
+}
 
-    std::vector<char> in_reference(65536);
-    for (std::size_t index = 1; index < result.entries.size(); ++index) {
-        PoEntry& entry = result.entries[index];
-        const std::uint16_t id = *parse_message_id_text(*entry.context);
-        in_reference[id] = true;
-        if (by_id[id] != nullptr) {
-            entry.translations = {by_id[id]->text};
-            ++result.translated;
+// Marks entry fuzzy (once).
+void add_fuzzy(PoEntry& entry)
+{
+    if (!entry.has_flag("fuzzy")) entry.flags.insert(entry.flags.begin(), "fuzzy");
+}
+
+void remove_fuzzy(PoEntry& entry)
+{
+    entry.flags.erase(std::remove(entry.flags.begin(), entry.flags.end(), "fuzzy"), entry.flags.end());
+    entry.previous.clear();
+}
+
+// What one language's export needs.
+struct LanguageInput {
+    LanguageCode code;
+    const PoOptions& options;
+    const std::vector<PoEntry>& template_po;
+    const Reference& reference;
+    const std::string& po_path;
+    const LanguageSource& source;
+    const std::vector<const SourceMessage8*>& source_by_id;  // UTF-8
+    const std::vector<SourceMessage8>& source_messages;
+    const PoFile* existing;                                   // the PO file as it is, or nullptr
+    const std::vector<const PoEntry*>& existing_by_id;
+    const std::optional<MergeBase>& base;
+    const CodePage* code_page;
+};
+
+// The translator's entry for a template entry: what the existing PO file
+// holds for it (also as an obsolete entry, when EN takes a message back),
+// with the template's comments, references and format flag.
+PoEntry translator_entry(const PoEntry& template_entry, const PoEntry& existing)
+{
+    PoEntry entry = template_entry;
+    entry.translator_comments = existing.translator_comments;
+    entry.flags.clear();
+    for (const std::string& flag : existing.flags) {
+        if (flag != "c-format") entry.flags.push_back(flag);
+    }
+    if (template_entry.has_flag("c-format") && !entry.has_flag("no-c-format")) entry.flags.push_back("c-format");
+    entry.previous = existing.previous;
+    entry.translations = existing.translations;
+    if (entry.translations.empty()) entry.translations = {""};
+    // The English it was translated from, for "changed in EN" below.
+    entry.id = existing.id;
+    return entry;
+}
+
+// The entries of a language's PO file: the existing one's, brought up to
+// date with EN and with the source's edits; or new ones from the source.
+// Reports conflicts; fills next_base and written.
+std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& next_base, PoWritten& written,
+                                      Problems& problems)
+{
+    std::vector<PoEntry> entries;
+    const PoEntry* old_header = input.existing != nullptr ? header_of(*input.existing) : nullptr;
+    PoEntry header = old_header != nullptr ? *old_header : language_header(input.code, input.source.path, input.code_page);
+    if (header.translations.empty()) header.translations = {""};
+    if (!language_of_header(&header)) {
+        header.translations.front() = with_header_field(header.translations.front(), "Language", lower_case_code(input.code));
+    }
+    if (input.code_page != nullptr) {
+        header.translations.front() =
+            with_header_field(header.translations.front(), code_page_header_field, code_page_name(*input.code_page));
+    }
+    entries.push_back(std::move(header));
+
+    // The existing obsolete entries, by identifier, for a message EN has again.
+    std::vector<const PoEntry*> obsolete_by_id(65536);
+    if (input.existing != nullptr) {
+        for (const PoEntry& entry : input.existing->entries) {
+            if (!entry.obsolete || !entry.context) continue;
+            const std::optional<std::uint16_t> id = parse_message_id_text(*entry.context);
+            if (id && obsolete_by_id[*id] == nullptr && entry.id_plural == std::nullopt) obsolete_by_id[*id] = &entry;
         }
     }
-    for (const SourceMessage8& message : messages) {
-        if (in_reference[message.id]) continue;
+    std::vector<char> revived(65536);
+    std::vector<char> in_reference(65536);
+    std::vector<std::uint16_t> conflicts;
+    std::vector<std::uint16_t> kept_from_po;
+    for (std::size_t index = 1; index < input.template_po.size(); ++index) {
+        const PoEntry& template_entry = input.template_po[index];
+        const std::uint16_t id = *parse_message_id_text(*template_entry.context);
+        in_reference[id] = 1;
+        const SourceMessage8* message = input.source_by_id[id];
+        const std::optional<std::string> source = message != nullptr ? std::optional<std::string>(message->text)
+                                                                      : std::nullopt;
+        const PoEntry* old = input.existing_by_id[id];
+        if (old == nullptr && obsolete_by_id[id] != nullptr) {
+            old = obsolete_by_id[id];
+            revived[id] = 1;
+        }
+        PoEntry entry = old != nullptr ? translator_entry(template_entry, *old) : template_entry;
+        const PoTranslation po = translation_of(old);
+        const std::optional<MergeBaseEntry> base = base_entry(input.base, id);
+        MergeOutcome outcome = old == nullptr ? MergeOutcome::keep_source : merge_message(source, po, base);
+        // Without a record, an untranslated entry is filled from the source:
+        // the PO file has nothing there to lose.
+        if (!base && po.text.empty() && source) outcome = MergeOutcome::keep_source;
+        if (outcome == MergeOutcome::conflict) {
+            if (input.options.force) {
+                outcome = MergeOutcome::take_po;
+            } else if (input.options.keep_source) {
+                outcome = MergeOutcome::keep_source;
+            } else {
+                problems.error(place(input.po_path, old != nullptr ? old->translation_line : 0),
+                               conflict_text(message_id_text(id), input.source.path, source, input.po_path, po.text,
+                                             po.fuzzy));
+                conflicts.push_back(id);
+                continue;
+            }
+        }
+        if (outcome == MergeOutcome::take_po) kept_from_po.push_back(id);
+        if (outcome == MergeOutcome::keep_source || (old == nullptr && !revived[id])) {
+            // The source's text goes into the PO file. A message the source
+            // no longer has keeps its translation, marked fuzzy, for its
+            // translator to see.
+            std::string& translation = entry.translations.front();
+            if (source && translation != *source) {
+                translation = *source;
+                remove_fuzzy(entry);
+                if (old != nullptr) ++written.from_source;
+            } else if (!source && !translation.empty() && !entry.has_flag("fuzzy")) {
+                add_fuzzy(entry);
+                if (old != nullptr) ++written.from_source;
+            }
+        }
+        if (old == nullptr && input.existing != nullptr) ++written.added;
+        // A changed English text: the translation stays, marked fuzzy, with
+        // the English it was made for, which editors show beside the new.
+        if (entry.id != template_entry.id) {
+            if (!entry.translations.front().empty()) {
+                if (!entry.has_flag("fuzzy") || entry.previous.empty()) {
+                    entry.previous = previous_lines("msgid", entry.id, entry.has_flag("c-format"));
+                }
+                add_fuzzy(entry);
+                ++written.english_changed;
+            } else {
+                entry.previous.clear();
+            }
+            entry.id = template_entry.id;
+        }
+        const PoTranslation now = translation_of(&entry);
+        if (now.usable()) ++written.translated;
+        MergeBaseEntry& next = next_base.by_id[id];
+        next.source = source_text_digest(source);
+        const bool agree = now.usable() ? source && *source == now.text : !source;
+        next.po = agree || !base ? (agree ? po_text_digest(now.text, now.fuzzy) : 0) : base->po;
+        entry.obsolete = false;
+        entries.push_back(std::move(entry));
+    }
+    written.messages = input.template_po.size() - 1;
+
+    // Messages that EN no longer has, or never had, are kept as obsolete
+    // entries: the PO file's own first, then the source's that it lacks.
+    std::vector<char> kept(65536);
+    if (input.existing != nullptr) {
+        for (const PoEntry& old : input.existing->entries) {
+            if (old.is_header() || !old.context) continue;
+            const std::uint16_t id = *parse_message_id_text(*old.context);
+            if (!old.obsolete) {
+                if (in_reference[id]) continue;
+                PoEntry entry = old;
+                entry.obsolete = true;
+                entries.push_back(std::move(entry));
+                kept[id] = 1;
+            } else if (!(revived[id] && obsolete_by_id[id] == &old)) {
+                entries.push_back(old);
+                kept[id] = 1;
+            }
+        }
+    }
+    for (const SourceMessage8& message : input.source_messages) {
+        if (in_reference[message.id] || kept[message.id]) continue;
         PoEntry entry;
         entry.obsolete = true;
         entry.context = message_id_text(message.id);
         entry.id = message.text;
         entry.translations = {message.text};
-        result.entries.push_back(std::move(entry));
-        ++result.obsolete;
+        entries.push_back(std::move(entry));
+        kept[message.id] = 1;
     }
-    return result;
+    for (std::size_t index = 1; index < entries.size(); ++index) written.obsolete += entries[index].obsolete;
+    if (!kept_from_po.empty()) {
+        problems.note(place(input.po_path), kept_from_po_text(id_ranges(kept_from_po, input.reference.order),
+                                                              input.po_path));
+    }
+    if (!conflicts.empty()) {
+        problems.note(place(input.po_path), conflicts_settle_text(conflicts.size(), input.source.path, input.po_path,
+                                                                  input.code.c_str()));
+    }
+    return entries;
 }
 
 // The languages to export: those given, or every source found in NLS, in
@@ -197,52 +367,119 @@ bool write_whole(const std::string& path, const std::string& bytes, Problems& pr
     return false;
 }
 
+// Exports one language: brings its existing PO file up to date, or writes
+// a new one. Returns false after an error (nothing written for it).
+bool export_language(LanguageCode code, const PoOptions& options, const std::vector<PoEntry>& template_po,
+                     const Reference& reference, std::FILE* out, Problems& problems)
+{
+    const std::string po_path = path_in(options.directory, po_file_name(code));
+    const std::size_t errors_before = problems.errors;
+    const auto failed = [&] {
+        std::fputs(export_failed_line(po_path, problems.errors - errors_before).c_str(), problems.err);
+        return false;
+    };
+
+    // The PO file as it is: a translator's work, read with every check, so
+    // that a file this tool cannot read whole is never written over.
+    std::optional<PoFile> existing;
+    std::optional<std::vector<const PoEntry*>> existing_by_id = std::vector<const PoEntry*>(65536);
+    if (path_exists(po_path)) {
+        existing = read_po_file(po_path, problems);
+        if (!existing) return failed();
+        const std::optional<LanguageCode> by_header = language_of_header(header_of(*existing));
+        if (by_header && *by_header != code) {
+            problems.error(place(po_path, header_of(*existing)->translation_line),
+                           po_language_differs_text(lower_case_code(*by_header), lower_case_code(code)));
+            return failed();
+        }
+        existing_by_id = entries_by_id(*existing, po_path, problems);
+        if (!existing_by_id) return failed();
+    }
+
+    LanguageSource source = read_language_source(code);
+    if (source.state == SourceState::unreadable) {
+        problems.error(place(source.path), cannot_read_text());
+        return failed();
+    }
+    const CodePage* code_page = nullptr;
+    if (!find_code_page(source, code_page_given_for(options, code), code_page, problems)) return failed();
+    if (code_page == nullptr && source.state == SourceState::missing && existing) {
+        const PoEntry* header = header_of(*existing);
+        const std::optional<std::string> recorded =
+            header != nullptr && !header->translations.empty()
+                ? header_field(header->translations.front(), code_page_header_field)
+                : std::nullopt;
+        if (recorded && !recorded->empty()) {
+            code_page = code_page_named(*recorded);
+            if (code_page == nullptr) {
+                problems.error(place(po_path, header->translation_line), unknown_recorded_code_page_text(*recorded));
+                return failed();
+            }
+        }
+    }
+    std::vector<SourceMessage8> messages;
+    if (source.state == SourceState::read) {
+        std::optional<std::vector<SourceMessage8>> read = source_messages_in_utf8(source, code_page, code, true, true, problems);
+        if (!read) return failed();
+        messages = std::move(*read);
+    }
+    std::vector<const SourceMessage8*> source_by_id(65536);
+    for (const SourceMessage8& message : messages) source_by_id[message.id] = &message;
+
+    std::optional<MergeBase> base;
+    if (existing && !read_base_for(po_path, code, base, problems)) return failed();
+
+    auto next_base = std::make_unique<MergeBase>();
+    PoWritten written;
+    written.new_file = !existing;
+    written.new_language = source.state == SourceState::missing;
+    const LanguageInput input{code,     options, template_po, reference, po_path, source, source_by_id, messages,
+                              existing ? &*existing : nullptr, *existing_by_id, base, code_page};
+    const std::vector<PoEntry> entries = language_entries(input, *next_base, written, problems);
+    if (problems.errors != errors_before) return failed();
+
+    if (!write_whole(po_path, write_po(entries), problems)) return failed();
+    std::fputs(po_written_line(po_path, written, source.path).c_str(), out);
+    const std::string base_path = merge_base_path(po_path);
+    const ReplaceFailure failure =
+        replace_file(base_path, merge_base_bytes(*next_base, code, po_path, source.path, reference.order));
+    if (failure != ReplaceFailure::none) {
+        problems.error(place(base_path), cannot_write_base_text(static_cast<int>(failure), po_path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
 {
     Problems problems{err};
     const LanguageCode reference_code = *LanguageCode::from_argument(default_language_code);
-    LanguageSource reference_source;
+    Reference reference;
     const CodePage* reference_code_page = nullptr;
     const std::string template_path = path_in(options.directory, template_name);
-    const std::optional<std::vector<SourceMessage8>> reference =
-        read_messages(reference_code, options, true, reference_source, reference_code_page, problems);
-    if (!reference) {
+    std::optional<std::vector<SourceMessage8>> reference_messages =
+        read_messages(reference_code, options, true, reference.source, reference_code_page, problems);
+    if (!reference_messages) {
         std::fputs(export_failed_line(template_path, problems.errors).c_str(), err);
         return 1;
     }
+    reference.messages = std::move(*reference_messages);
+    for (const SourceMessage8& message : reference.messages) reference.order.push_back(message.id);
 
     if (!make_directory(options.directory)) {
         problems.error(place(options.directory), cannot_make_directory_text(path_exists(options.directory)));
         return 1;
     }
-    const std::vector<PoEntry> template_po = template_entries(*reference, reference_source.path);
+    const std::vector<PoEntry> template_po = template_entries(reference.messages, reference.source.path);
     if (write_whole(template_path, write_po(template_po), problems)) {
-        std::fputs(template_written_line(template_path, reference->size(), reference_source.path).c_str(), out);
+        std::fputs(template_written_line(template_path, reference.messages.size(), reference.source.path).c_str(), out);
     }
 
+    bool all_exported = problems.errors == 0;
     for (const LanguageCode code : languages_to_export(options)) {
-        const std::string po_path = path_in(options.directory, po_file_name(code));
-        if (!options.force && path_exists(po_path)) {
-            problems.note(place(po_path), existing_po_left_alone_text(po_path, template_path));
-            continue;
-        }
-        LanguageSource source;
-        const CodePage* code_page = nullptr;
-        const std::size_t errors_before = problems.errors;
-        const std::optional<std::vector<SourceMessage8>> messages =
-            read_messages(code, options, false, source, code_page, problems);
-        if (!messages) {
-            std::fputs(export_failed_line(po_path, problems.errors - errors_before).c_str(), err);
-            continue;
-        }
-        const LanguageExport exported = language_entries(template_po, *messages, code, source.path, code_page);
-        if (write_whole(po_path, write_po(exported.entries), problems)) {
-            std::fputs(po_written_line(po_path, exported.translated, reference->size(), exported.obsolete, source.path)
-                           .c_str(),
-                       out);
-        }
+        all_exported = export_language(code, options, template_po, reference, out, problems) && all_exported;
     }
-    return problems.errors == 0 ? 0 : 1;
+    return all_exported ? 0 : 1;
 }

@@ -1,12 +1,16 @@
 // kaldrun-po import: a language source written from a PO file, in EN's
-// layout, with the messages that are translated for the current English.
+// layout, with the translations of the current English that the PO file
+// holds. Every message is merged three ways with the source's own text, so
+// that an edit made in the source since the PO file was exported is kept,
+// and one made on both sides is reported, never silently undone.
 #include "catalogue/catalogue_format.h"
 #include "codepage/utf8.h"
 #include "platform/file_replace.h"
-#include "platform/whole_file.h"
 #include "po/po_file.h"
 #include "po_tool/language_source.h"
+#include "po_tool/merge_base.h"
 #include "po_tool/po_command.h"
+#include "po_tool/po_merge.h"
 #include "po_tool/po_messages.h"
 #include "po_tool/problems.h"
 #include "po_tool/source_layout.h"
@@ -15,121 +19,31 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The file's bytes, or nothing when it cannot be opened or read.
-std::optional<std::string> read_po_bytes(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    if (read_whole_file(path.c_str(), SIZE_MAX, bytes) != WholeFileRead::done) return std::nullopt;
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::uint64_t line_of_offset(std::string_view bytes, std::size_t offset)
-{
-    std::uint64_t line = 1;
-    for (std::size_t at = 0; at < offset && at < bytes.size(); ++at) line += bytes[at] == '\n';
-    return line;
-}
-
-// The charset of a header's Content-Type field, or nothing.
-std::optional<std::string> declared_charset(const PoEntry* header)
-{
-    if (header == nullptr || header->translations.empty()) return std::nullopt;
-    const std::optional<std::string> content_type = header_field(header->translations.front(), "Content-Type");
-    if (!content_type) return std::nullopt;
-    constexpr std::string_view key = "charset=";
-    std::size_t at = 0;
-    while (at + key.size() <= content_type->size() && !same_but_case(content_type->substr(at, key.size()), key)) ++at;
-    if (at + key.size() > content_type->size()) return std::nullopt;
-    std::string charset = content_type->substr(at + key.size());
-    const std::size_t end = charset.find_first_of("; \t");
-    if (end != std::string::npos) charset.resize(end);
-    return charset;
-}
-
-// The language of a locale name such as "fr", "fr_FR", "pl-PL.UTF-8@euro":
-// its first two letters when they stand alone.
-std::optional<LanguageCode> language_of_locale(std::string_view name)
-{
-    const std::size_t end = name.find_first_of("_-.@");
-    const std::string_view language = name.substr(0, end);
-    if (language.size() != 2) return std::nullopt;
-    for (const char c : language) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::nullopt;
-    }
-    return LanguageCode::from_argument(std::string(language).c_str());
-}
-
-// The language that a PO file's name gives ("fr.po", "fr_CA.po"), or nothing.
-std::optional<LanguageCode> language_of_file_name(const std::string& path)
-{
-    std::string_view name = path;
-    const std::size_t slash = name.find_last_of("/\\");
-    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-    if (name.size() < 3 || !same_but_case(name.substr(name.size() - 3), ".po")) return std::nullopt;
-    return language_of_locale(name.substr(0, name.size() - 3));
-}
-
-// The language of a PO file: --lang, else its Language header, else its
-// name (also when the header names a language in words, "French"). Warns
-// when the header and the name name two languages: a PO file copied for a
-// new language keeps the old one's header, and its import would replace the
-// old language's source.
-std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path,
-                                           Problems& problems)
-{
-    if (options.language) return options.language;
-    const std::optional<LanguageCode> by_name = language_of_file_name(path);
-    if (header != nullptr && !header->translations.empty()) {
-        const std::optional<std::string> language = header_field(header->translations.front(), "Language");
-        const std::optional<LanguageCode> by_header = language ? language_of_locale(*language) : std::nullopt;
-        if (by_header) {
-            if (by_name && *by_name != *by_header) {
-                problems.warning(place(path, header->translation_line),
-                                 language_header_differs_text(by_header->c_str(), by_name->c_str()));
-            }
-            return by_header;
-        }
-    }
-    if (!by_name) problems.error(place(path), unknown_language_text());
-    return by_name;
-}
-
-std::string template_path_beside(const std::string& po_path)
-{
-    const std::size_t slash = po_path.find_last_of("/\\");
-    return (slash == std::string::npos ? std::string() : po_path.substr(0, slash + 1)) + "tanglor.pot";
-}
-
 struct Reference {
     LanguageSource source;
     const CodePage* code_page = nullptr;
     std::vector<SourceMessage8> messages;
     std::vector<const SourceMessage8*> by_id = std::vector<const SourceMessage8*>(65536);
+    std::vector<std::uint16_t> order;  // EN's identifiers, in EN's order
 };
 
-struct Counts {
-    std::size_t written = 0;
-    std::size_t untranslated = 0;
-    std::size_t fuzzy = 0;
-    std::size_t stale = 0;
-    std::size_t not_in_reference = 0;
-};
-
-// What one PO file gives: the translations, converted to the code page, of
-// the messages that EN has.
+// What an import writes and leaves out, message by message.
 struct Translations {
+    // The texts to write, in the new source's code page.
     std::vector<std::optional<std::string>> by_id = std::vector<std::optional<std::string>>(65536);
-    // The messages that the PO file marks fuzzy or holds for an older
-    // English text: left out by the translator's own judgement.
-    std::vector<char> judged = std::vector<char>(65536);
-    Counts counts;
+    std::size_t written = 0;
+    std::vector<std::uint16_t> untranslated;
+    std::vector<std::uint16_t> fuzzy;
+    std::vector<std::uint16_t> stale;
+    std::vector<std::uint16_t> kept_from_source;
+    std::vector<std::uint16_t> dropped;  // translations of the source that the PO file leaves out
+    std::size_t not_in_reference = 0;
 };
 
 // Converts and checks one entry's translation; reports its errors.
@@ -175,69 +89,6 @@ std::optional<std::string> converted_translation(std::string_view translation, c
     return bytes;
 }
 
-// Reads the PO file's entries against EN's messages.
-Translations translations_of(const PoFile& po, const std::string& po_path, const Reference& reference,
-                             const CodePage* code_page, const LanguageSource& target, LanguageCode code,
-                             Problems& problems)
-{
-    Translations result;
-    std::vector<std::uint64_t> first_context_line(65536);
-    bool no_code_page_told = false;
-    const std::string template_path = template_path_beside(po_path);
-    for (const PoEntry& entry : po.entries) {
-        if (entry.obsolete || entry.is_header()) continue;
-        if (!entry.context) {
-            problems.error(place(po_path, entry.id_line), missing_context_text());
-            continue;
-        }
-        const std::optional<std::uint16_t> parsed = parse_message_id_text(*entry.context);
-        if (!parsed) {
-            problems.error(place(po_path, entry.context_line), bad_context_text(*entry.context));
-            continue;
-        }
-        const std::uint16_t message_id = *parsed;
-        const std::string id = message_id_text(message_id);
-        if (first_context_line[message_id] != 0) {
-            problems.error(place(po_path, entry.context_line), repeated_context_text(id, first_context_line[message_id]));
-            continue;
-        }
-        first_context_line[message_id] = entry.context_line;
-        if (entry.id_plural) {
-            problems.error(place(po_path, entry.context_line), plural_text(id));
-            continue;
-        }
-        const std::string translation = entry.translations.empty() ? std::string() : entry.translations.front();
-        const SourceMessage8* english = reference.by_id[message_id];
-        if (english == nullptr) {
-            problems.warning(place(po_path, entry.context_line), not_in_reference_text(id));
-            ++result.counts.not_in_reference;
-            continue;
-        }
-        if (translation.empty()) {
-            ++result.counts.untranslated;
-            continue;
-        }
-        if (entry.has_flag("fuzzy")) {
-            ++result.counts.fuzzy;
-            result.judged[message_id] = 1;
-            continue;
-        }
-        if (entry.id != english->text) {
-            problems.warning(place(po_path, entry.id_line), stale_text(id, po_path, template_path));
-            ++result.counts.stale;
-            result.judged[message_id] = 1;
-            continue;
-        }
-        std::optional<std::string> bytes = converted_translation(
-            translation, id, code_page, place(po_path, entry.translation_line), target, code, no_code_page_told,
-            problems);
-        if (!bytes) continue;
-        result.by_id[message_id] = std::move(bytes);
-        ++result.counts.written;
-    }
-    return result;
-}
-
 // The new source's bytes: the old source's header, then EN's layout with
 // the translations, each line ended as the old source's lines are.
 std::string new_source_bytes(const LanguageSource& target, LanguageCode target_code, const CodePage* old_code_page,
@@ -256,50 +107,133 @@ std::string new_source_bytes(const LanguageSource& target, LanguageCode target_c
     return bytes;
 }
 
-// "1.0, 1.1 and 3 more": the first identifiers of a list.
-std::string identifier_list(const std::vector<std::uint16_t>& ids)
+// The old source's entries that EN does not have: EN's layout has no place
+// for them, so they are left out, and a warning names them.
+void warn_not_in_reference(const LanguageSource& target, const Reference& reference, Problems& problems)
 {
-    constexpr std::size_t shown = 8;
-    std::string list;
-    for (std::size_t index = 0; index < ids.size() && index < shown; ++index) {
-        if (index != 0) list += ", ";
-        list += message_id_text(ids[index]);
-    }
-    if (ids.size() > shown) list += " and " + std::to_string(ids.size() - shown) + " more";
-    return list;
-}
-
-// What the new source would lose of the old one. A translation of a message
-// that EN has, which the PO file leaves untranslated or lacks (not one it
-// marks fuzzy or stale, its translator's judgement), is refused unless
-// force: the PO file is most likely not made from this source (a fresh one
-// from the template, or another language's). Messages that EN does not have
-// are left out as EN's layout has no place for them: a warning names them.
-void check_dropped_messages(const LanguageSource& target, const Reference& reference,
-                            const Translations& translations, const std::string& po_path, LanguageCode code,
-                            bool force, Problems& problems)
-{
-    if (target.state != SourceState::read) return;
-    std::vector<std::uint16_t> dropped;
     std::vector<std::uint16_t> not_in_reference;
     std::vector<char> seen(65536);
     for (const LanguageLine& line : target.lines) {
         if (line.kind != LineKind::entry || seen[line.message_id]) continue;
         seen[line.message_id] = 1;
         if (reference.by_id[line.message_id] == nullptr) not_in_reference.push_back(line.message_id);
-        else if (!translations.by_id[line.message_id] && !translations.judged[line.message_id]) dropped.push_back(line.message_id);
     }
-    if (!not_in_reference.empty()) {
-        problems.warning(place(target.path), dropped_not_in_reference_text(not_in_reference.size(),
-                                                                           identifier_list(not_in_reference)));
+    if (not_in_reference.empty()) return;
+    std::string list;
+    for (const std::uint16_t id : not_in_reference) list += (list.empty() ? "" : ", ") + message_id_text(id);
+    problems.warning(place(target.path), dropped_not_in_reference_text(not_in_reference.size(), list));
+}
+
+// Everything one import needs to know about its language.
+struct ImportInput {
+    const std::string& po_path;
+    const PoOptions& options;
+    const Reference& reference;
+    LanguageCode code;
+    const LanguageSource& target;
+    const std::vector<const SourceMessage8*>& source_by_id;  // the old source's texts, in UTF-8
+    const std::vector<const PoEntry*>& entries;               // the PO file's, by identifier
+    const std::optional<MergeBase>& base;
+    const CodePage* code_page;  // of the new source
+};
+
+// Converts a text the source keeps (UTF-8) into the new source's code page.
+std::optional<std::string> kept_source_bytes(const SourceMessage8& message, const ImportInput& input,
+                                             Problems& problems)
+{
+    std::string bytes;
+    const std::optional<char32_t> missing = utf8_to_source_bytes(message.text, input.code_page, bytes);
+    if (!missing) return bytes;
+    problems.error(place(input.target.path, message.line),
+                   not_in_code_page_text(message_id_text(message.id), *missing,
+                                         input.code_page != nullptr ? code_page_name(*input.code_page) : "ASCII"));
+    return std::nullopt;
+}
+
+// Decides every message of EN: the PO file's text, the source's, or none.
+// Reports conflicts and conversion errors; fills next_base with what the two
+// sides hold once the new source is written.
+Translations merged_translations(const ImportInput& input, MergeBase& next_base, Problems& problems)
+{
+    Translations result;
+    bool no_code_page_told = false;
+    std::vector<std::uint16_t> conflicts;
+    for (const std::uint16_t id : input.reference.order) {
+        const SourceMessage8* english = input.reference.by_id[id];
+        const SourceMessage8* old = input.source_by_id[id];
+        const std::optional<std::string> source = old != nullptr ? std::optional<std::string>(old->text) : std::nullopt;
+        const PoEntry* entry = input.entries[id];
+        const PoTranslation po = translation_of(entry);
+        const std::optional<MergeBaseEntry> base = base_entry(input.base, id);
+        MergeBaseEntry& next = next_base.by_id[id];
+        next = base.value_or(MergeBaseEntry{});
+        const std::string id_text = message_id_text(id);
+
+        const auto keep_source = [&] {
+            if (old == nullptr) return;
+            result.by_id[id] = kept_source_bytes(*old, input, problems);
+            ++result.written;
+        };
+
+        // A translation of an older English text: export has not brought the
+        // PO file up to date. Its text is not for this English, and it is
+        // no reason to drop the source's: the source keeps what it has.
+        if (entry != nullptr && !po.text.empty() && entry->id != english->text) {
+            problems.warning(place(input.po_path, entry->id_line), stale_text(id_text, input.target.path, input.code.c_str()));
+            result.stale.push_back(id);
+            keep_source();
+            continue;
+        }
+
+        MergeOutcome outcome = merge_message(source, po, base);
+        if (outcome == MergeOutcome::conflict) {
+            if (input.options.force) {
+                outcome = MergeOutcome::take_po;
+            } else if (input.options.keep_source) {
+                outcome = MergeOutcome::keep_source;
+            } else {
+                problems.error(place(input.po_path, entry != nullptr ? entry->translation_line : 0),
+                               conflict_text(id_text, input.target.path, source, input.po_path, po.text, po.fuzzy));
+                conflicts.push_back(id);
+                continue;
+            }
+        }
+        next.po = po_text_digest(po.text, po.fuzzy);
+        if (outcome == MergeOutcome::keep_source || outcome == MergeOutcome::unchanged) {
+            // The source keeps its text; the next export carries an edit of it
+            // into the PO file, so its base stays as it was.
+            result.kept_from_source.push_back(id);
+            keep_source();
+            continue;
+        }
+        // agreed or take_po: the source takes the PO file's translation, or
+        // leaves the message out as the PO file does.
+        if (po.usable()) {
+            std::optional<std::string> bytes =
+                converted_translation(po.text, id_text, input.code_page, place(input.po_path, entry->translation_line),
+                                      input.target, input.code, no_code_page_told, problems);
+            if (bytes) {
+                std::string utf8;
+                source_bytes_to_utf8(*bytes, input.code_page, utf8);
+                next.source = source_text_digest(utf8);
+                result.by_id[id] = std::move(bytes);
+                ++result.written;
+            }
+            continue;
+        }
+        next.source = 0;
+        if (!po.text.empty()) {
+            result.fuzzy.push_back(id);
+        } else {
+            result.untranslated.push_back(id);
+            if (source) result.dropped.push_back(id);
+        }
     }
-    if (dropped.empty()) return;
-    if (force) {
-        problems.warning(place(target.path), dropped_translations_forced_text(dropped.size(), identifier_list(dropped)));
-    } else {
-        problems.error(place(po_path), dropped_translations_text(dropped.size(), identifier_list(dropped),
-                                                                  target.path, code.c_str()));
+    if (!conflicts.empty()) {
+        problems.note(place(input.po_path), conflicts_settle_text(conflicts.size(), input.target.path, input.po_path,
+                                                                  input.code.c_str()));
     }
+    return result;
 }
 
 // Imports one PO file. Returns false after an error (nothing written).
@@ -311,36 +245,9 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         std::fputs(import_failed_line(po_path, problems.errors - errors_before).c_str(), problems.err);
         return false;
     };
-    const std::optional<std::string> bytes = read_po_bytes(po_path);
-    if (!bytes) {
-        problems.error(place(po_path), po_file_unreadable_text(path_exists(po_path), is_directory(po_path)));
-        return failed();
-    }
-    const PoFile po = read_po(*bytes);
-    if (po.error) {
-        problems.error(place(po_path, po.error->line), po.error->message);
-        return failed();
-    }
-    const PoEntry* header = nullptr;
-    for (const PoEntry& entry : po.entries) {
-        if (entry.is_header()) {
-            header = &entry;
-            break;
-        }
-    }
-    const std::optional<std::string> charset = declared_charset(header);
-    // "CHARSET" is a template's placeholder, which msgconv cannot convert
-    // from: such a file is read as UTF-8, which is checked below.
-    if (charset && !same_but_case(*charset, "UTF-8") && !same_but_case(*charset, "UTF8") &&
-        *charset != "CHARSET") {
-        problems.error(place(po_path, header->translation_line), po_not_utf8_text(*charset, po_path));
-        return failed();
-    }
-    const std::size_t invalid = first_invalid_utf8(*bytes);
-    if (invalid != bytes->size()) {
-        problems.error(place(po_path, line_of_offset(*bytes, invalid)), po_invalid_utf8_text(po_path));
-        return failed();
-    }
+    const std::optional<PoFile> po = read_po_file(po_path, problems);
+    if (!po) return failed();
+    const PoEntry* header = header_of(*po);
 
     const std::optional<LanguageCode> code = language_of_po(options, header, po_path, problems);
     if (!code) return failed();
@@ -355,6 +262,9 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     }
     imported.emplace(code->c_str(), po_path);
 
+    const std::optional<std::vector<const PoEntry*>> entries = entries_by_id(*po, po_path, problems);
+    if (!entries) return failed();
+
     const LanguageSource target = read_language_source(*code);
     if (target.state == SourceState::unreadable) {
         problems.error(place(target.path), cannot_read_text());
@@ -362,29 +272,94 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     }
     // A code page given on the command line counts over the old source's
     // declaration, even one that names no known code page: the new source
-    // declares the given one instead.
+    // declares the given one instead. A new language takes the one its PO
+    // file records.
     const CodePage* given = code_page_given_for(options, *code);
     const CodePage* old_code_page = target.declaration_line != 0 ? code_page_named(target.declared_name) : nullptr;
     if (given == nullptr && !find_code_page(target, nullptr, old_code_page, problems)) return failed();
     const CodePage* code_page = given != nullptr ? given : old_code_page;
+    if (code_page == nullptr && target.declaration_line == 0 && header != nullptr && !header->translations.empty()) {
+        const std::optional<std::string> recorded = header_field(header->translations.front(), code_page_header_field);
+        if (recorded && !recorded->empty()) {
+            code_page = code_page_named(*recorded);
+            if (code_page == nullptr) {
+                problems.error(place(po_path, header->translation_line), unknown_recorded_code_page_text(*recorded));
+                return failed();
+            }
+        }
+    }
 
-    const Translations translations = translations_of(po, po_path, reference, code_page, target, *code, problems);
+    // The old source's texts, read in its own code page (or the one given,
+    // when it declares none).
+    std::optional<std::vector<SourceMessage8>> old_messages;
+    if (target.state == SourceState::read) {
+        old_messages = source_messages_in_utf8(target, old_code_page != nullptr ? old_code_page : given, *code, false,
+                                               false, problems);
+        if (!old_messages) return failed();
+    }
+    std::vector<const SourceMessage8*> source_by_id(65536);
+    if (old_messages) {
+        for (const SourceMessage8& message : *old_messages) source_by_id[message.id] = &message;
+    }
+
+    std::optional<MergeBase> base;
+    if (!read_base_for(po_path, *code, base, problems)) return failed();
+
+    for (const PoEntry& entry : po->entries) {
+        if (entry.obsolete || entry.is_header() || !entry.context) continue;
+        const std::uint16_t id = *parse_message_id_text(*entry.context);
+        if (reference.by_id[id] == nullptr) {
+            problems.warning(place(po_path, entry.context_line), not_in_reference_text(message_id_text(id)));
+        }
+    }
+
+    auto next_base = std::make_unique<MergeBase>();
+    const ImportInput input{po_path, options, reference, *code, target, source_by_id, *entries, base, code_page};
+    Translations translations = merged_translations(input, *next_base, problems);
+    for (const PoEntry& entry : po->entries) {
+        if (entry.obsolete || entry.is_header() || !entry.context) continue;
+        if (reference.by_id[*parse_message_id_text(*entry.context)] == nullptr) ++translations.not_in_reference;
+    }
     if (problems.errors != errors_before) return failed();
 
     const std::string source_bytes =
         new_source_bytes(target, *code, old_code_page, code_page, reference, translations, problems);
-    check_dropped_messages(target, reference, translations, po_path, *code, options.force, problems);
+    warn_not_in_reference(target, reference, problems);
+    if (!translations.dropped.empty()) {
+        const std::string ids = id_ranges(translations.dropped, reference.order);
+        if (options.force) {
+            problems.warning(place(target.path), dropped_translations_forced_text(translations.dropped.size(), ids));
+        } else {
+            problems.error(place(po_path),
+                           dropped_translations_text(translations.dropped.size(), ids, target.path, code->c_str()));
+        }
+    }
     if (problems.errors != errors_before) return failed();
     const ReplaceFailure failure = replace_file(target.path, source_bytes);
     if (failure != ReplaceFailure::none) {
         problems.error(place(target.path), cannot_write_text(static_cast<int>(failure)));
         return failed();
     }
-    const Counts& counts = translations.counts;
-    std::fputs(source_written_line(target.path, counts.written, po_path, counts.untranslated, counts.fuzzy,
-                                   counts.stale, counts.not_in_reference)
+    const auto left_out = [&](const std::vector<std::uint16_t>& ids) {
+        return LeftOut{ids.size(), id_ranges(ids, reference.order)};
+    };
+    std::fputs(source_written_line(target.path, translations.written, po_path, left_out(translations.untranslated),
+                                   left_out(translations.fuzzy), left_out(translations.stale),
+                                   translations.not_in_reference)
                    .c_str(),
                out);
+    if (!translations.kept_from_source.empty()) {
+        problems.note(place(target.path),
+                      kept_from_source_text(id_ranges(translations.kept_from_source, reference.order), po_path,
+                                            code->c_str()));
+    }
+    const std::string base_path = merge_base_path(po_path);
+    const ReplaceFailure base_failure =
+        replace_file(base_path, merge_base_bytes(*next_base, *code, po_path, target.path, reference.order));
+    if (base_failure != ReplaceFailure::none) {
+        problems.error(place(base_path), cannot_write_base_text(static_cast<int>(base_failure), target.path));
+        return false;
+    }
     return true;
 }
 
@@ -410,7 +385,10 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
         reference->source, reference->code_page, reference_code, false, false, problems);
     if (!messages) return 1;
     reference->messages = std::move(*messages);
-    for (const SourceMessage8& message : reference->messages) reference->by_id[message.id] = &message;
+    for (const SourceMessage8& message : reference->messages) {
+        reference->by_id[message.id] = &message;
+        reference->order.push_back(message.id);
+    }
 
     std::map<std::string, std::string> imported;
     bool all_imported = true;

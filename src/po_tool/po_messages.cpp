@@ -5,6 +5,7 @@
 #include "platform/file_replace.h"
 
 #include <cstdio>
+#include <vector>
 
 #ifndef KALDRUN_VERSION
 #error "KALDRUN_VERSION comes from the project's version in CMakeLists.txt"
@@ -117,6 +118,11 @@ std::string no_command_problem() { return po_usage_problem("say what to do: expo
 
 std::string no_po_files_problem() { return po_usage_problem("import needs the PO files to read"); }
 
+std::string force_and_keep_source_problem()
+{
+    return po_usage_problem("--force takes the PO file's side of an edit, --keep-source the source's: give one");
+}
+
 std::string lang_with_several_files_problem()
 {
     return po_usage_problem("--lang names the language of one PO file; give one PO file with it");
@@ -189,12 +195,6 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
            "); only the first is exported";
 }
 
-std::string existing_po_left_alone_text(std::string_view po_path, std::string_view template_path)
-{
-    return "exists and is left alone, as it may hold a translator's work; merge the new template into it with "
-           "\"msgmerge --update " +
-           std::string(po_path) + " " + std::string(template_path) + "\", or give --force to overwrite it";
-}
 
 std::string cannot_make_directory_text(bool exists)
 {
@@ -232,13 +232,100 @@ std::string template_written_line(std::string_view path, std::size_t messages, s
     return std::string(path) + ": " + count_of(messages, "message") + " from " + std::string(reference_path) + "\n";
 }
 
-std::string po_written_line(std::string_view path, std::size_t translated, std::size_t messages,
-                            std::size_t obsolete, std::string_view source_path)
+std::string po_written_line(std::string_view path, const PoWritten& written, std::string_view source_path)
 {
-    std::string line = std::string(path) + ": " + std::to_string(translated) + " of " + count_of(messages, "message") +
-                       " translated, from " + std::string(source_path);
-    if (obsolete != 0) line += "; " + std::to_string(obsolete) + " not in EN, kept as obsolete entries";
+    std::string line = std::string(path) + ": " + std::to_string(written.translated) + " of " +
+                       count_of(written.messages, "message") + " translated, " +
+                       (written.new_language ? "a new language (no " + std::string(source_path) + " yet)"
+                                             : "from " + std::string(source_path));
+    if (written.obsolete != 0) line += "; " + std::to_string(written.obsolete) + " not in EN, kept as obsolete entries";
+    if (!written.new_file) {
+        std::vector<std::string> changes;
+        if (written.added != 0) changes.push_back(std::to_string(written.added) + " new in EN");
+        if (written.english_changed != 0) {
+            changes.push_back(std::to_string(written.english_changed) + " changed in EN (marked fuzzy)");
+        }
+        if (written.from_source != 0) {
+            changes.push_back(std::to_string(written.from_source) + " edited in " + std::string(source_path));
+        }
+        std::string list;
+        for (const std::string& change : changes) list += (list.empty() ? "" : ", ") + change;
+        line += "; updated: " + (list.empty() ? std::string("no change") : list);
+    }
     return line + "\n";
+}
+
+std::string po_language_differs_text(std::string_view by_header, std::string_view code)
+{
+    return "its Language header says " + std::string(by_header) + ", not " + std::string(code) +
+           ": is it another language's PO file? Nothing written; correct its Language header, or move it "
+           "away and export again";
+}
+
+std::string unknown_recorded_code_page_text(std::string_view name)
+{
+    return "unknown code page " + quoted(name) +
+           " in the X-Kaldrun-Code-Page header; the code pages are " + code_page_list();
+}
+
+std::string merge_base_of_other_language_text(std::string_view language, std::string_view code)
+{
+    return "is the record of " + std::string(language) + ", not of " + std::string(code) +
+           "; not used: every message that differs between the PO file and the source is a conflict";
+}
+
+std::string merge_base_unreadable_text(std::string_view path)
+{
+    return "cannot be read; it records which side of each message was edited, so nothing is written without it: "
+           "make it readable, or remove " +
+           std::string(path) + " to compare the PO file and the source without it";
+}
+
+std::string merge_base_malformed_text(std::string_view path)
+{
+    return "this line is not as kaldrun-po writes it; nothing is written without this record of which side of "
+           "each message was edited: restore the file, or remove " +
+           std::string(path) + " to compare the PO file and the source without it";
+}
+
+std::string cannot_write_base_text(int failure, std::string_view written_path)
+{
+    return cannot_write_text(failure) + "; " + std::string(written_path) +
+           " is written, and the next run compares it with the PO file as if it had been edited";
+}
+
+std::string conflict_text(std::string_view id, std::string_view source_path, const std::optional<std::string>& source,
+                          std::string_view po_path, std::string_view po_text, bool fuzzy)
+{
+    const std::string source_side = source ? std::string(source_path) + " has " + quoted(*source)
+                                           : std::string(source_path) + " has no translation";
+    const std::string po_side = po_text.empty()
+                                    ? std::string(po_path) + " has no translation"
+                                    : std::string(po_path) + " has " + quoted(po_text) + (fuzzy ? " (fuzzy)" : "");
+    return std::string(id) + ": edited on both sides since they were last brought together: " + source_side + ", " +
+           po_side;
+}
+
+std::string conflicts_settle_text(std::size_t count, std::string_view source_path, std::string_view po_path,
+                                  std::string_view code)
+{
+    return count_of(count, "message") + " edited on both sides; nothing written for " + std::string(code) +
+           ": make the two texts agree, or give --force to take those of " + std::string(po_path) +
+           ", or --keep-source to keep those of " + std::string(source_path);
+}
+
+std::string kept_from_source_text(std::string_view ids, std::string_view po_path, std::string_view code)
+{
+    std::string lowered(code);
+    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return "kept as edited here since " + std::string(po_path) + " was made: " + std::string(ids) +
+           "; \"kaldrun-po export " + lowered + "\" carries the edits into the PO file";
+}
+
+std::string kept_from_po_text(std::string_view ids, std::string_view po_path)
+{
+    return "kept as edited in the PO file, for the next \"kaldrun-po import " + std::string(po_path) +
+           "\": " + std::string(ids);
 }
 
 std::string po_not_utf8_text(std::string_view charset, std::string_view po_path)
@@ -261,8 +348,9 @@ std::string unknown_language_text()
 std::string language_header_differs_text(std::string_view by_header, std::string_view by_name)
 {
     return "the Language header says " + std::string(by_header) + " and the file's name " + std::string(by_name) +
-           "; imported as " + std::string(by_header) + " (if the file holds " + std::string(by_name) +
-           ", correct its Language header or give --lang " + std::string(by_name) + ")";
+           "; nothing imported: correct the Language header if the file holds " + std::string(by_name) +
+           " (a copy of another language's PO file?), or give --lang " + std::string(by_name) + " or --lang " +
+           std::string(by_header);
 }
 
 std::string reference_language_po_text(std::string_view reference_path)
@@ -352,11 +440,13 @@ std::string not_in_reference_text(std::string_view id)
     return std::string(id) + ": EN has no such message any more; left out";
 }
 
-std::string stale_text(std::string_view id, std::string_view po_path, std::string_view template_path)
+std::string stale_text(std::string_view id, std::string_view source_path, std::string_view code)
 {
-    return std::string(id) + ": msgid is not the current English text; left out: export the template again, "
-           "merge it into the PO file (msgmerge --update " +
-           std::string(po_path) + " " + std::string(template_path) + ") and review the message";
+    std::string lowered(code);
+    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return std::string(id) + ": msgid is not the current English text, so this translation is not imported and " +
+           std::string(source_path) + " keeps what it has; bring the PO file up to date with \"kaldrun-po export " +
+           lowered + "\" and review the message";
 }
 
 std::string dropped_translations_text(std::size_t count, std::string_view ids, std::string_view source_path,
@@ -366,9 +456,9 @@ std::string dropped_translations_text(std::size_t count, std::string_view ids, s
     for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return "the import would drop " + count_of(count, "translation") + " that " + std::string(source_path) +
            " has (" + std::string(ids) +
-           "): this PO file leaves them untranslated or lacks them, so it may not be made from that source; "
-           "export it again (kaldrun-po export --force " + lowered +
-           ") and merge it, or give --force to drop them";
+           "): this PO file leaves them untranslated or lacks them; if it is the right file, bring it up to date "
+           "with \"kaldrun-po export " +
+           lowered + "\", which fills them in from the source, or give --force to drop them";
 }
 
 std::string dropped_translations_forced_text(std::size_t count, std::string_view ids)
@@ -387,10 +477,15 @@ std::string import_failed_line(std::string_view po_path, std::size_t errors)
 }
 
 std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
-                                std::size_t untranslated, std::size_t fuzzy, std::size_t stale,
+                                const LeftOut& untranslated, const LeftOut& fuzzy, const LeftOut& stale,
                                 std::size_t not_in_reference)
 {
+    const auto left_out = [](const LeftOut& kind, std::string_view name) {
+        std::string text = std::to_string(kind.count) + " " + std::string(name);
+        if (kind.count != 0) text += " (" + kind.ids + ")";
+        return text;
+    };
     return std::string(source_path) + ": " + count_of(written, "message") + " from " + std::string(po_path) +
-           "; left out: " + std::to_string(untranslated) + " untranslated, " + std::to_string(fuzzy) + " fuzzy, " +
-           std::to_string(stale) + " stale, " + std::to_string(not_in_reference) + " not in EN\n";
+           "; left out: " + left_out(untranslated, "untranslated") + ", " + left_out(fuzzy, "fuzzy") + ", " +
+           left_out(stale, "stale") + ", " + std::to_string(not_in_reference) + " not in EN\n";
 }

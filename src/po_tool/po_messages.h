@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 
 extern const char po_usage_text[];
@@ -25,6 +26,7 @@ std::string option_of_other_command_problem(std::string_view option, std::string
 std::string no_command_problem();
 std::string no_po_files_problem();
 std::string lang_with_several_files_problem();
+std::string force_and_keep_source_problem();
 
 // Where a problem is: "FILE: ", "FILE:LINE: ", and "ID: " for a message.
 std::string place(std::string_view path, std::uint64_t line = 0);
@@ -44,14 +46,36 @@ std::string undefined_byte_text(std::string_view id, unsigned char byte, std::st
 std::string repeated_in_source_text(std::string_view id, std::uint64_t first_line);
 
 // export.
-std::string existing_po_left_alone_text(std::string_view po_path, std::string_view template_path);
 std::string cannot_make_directory_text(bool exists);
 std::string po_file_unreadable_text(bool exists, bool directory);
 std::string cannot_write_text(int failure);
 std::string export_failed_line(std::string_view po_path, std::size_t errors);
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path);
-std::string po_written_line(std::string_view path, std::size_t translated, std::size_t messages,
-                            std::size_t obsolete, std::string_view source_path);
+// What an export did to a language's PO file.
+struct PoWritten {
+    std::size_t translated = 0;
+    std::size_t messages = 0;
+    std::size_t obsolete = 0;  // entries of messages that EN does not have
+    bool new_file = false;
+    bool new_language = false;  // no source yet
+    std::size_t added = 0;           // messages new in EN
+    std::size_t english_changed = 0;  // marked fuzzy
+    std::size_t from_source = 0;     // texts the source was edited to
+    std::size_t kept_from_po = 0;    // edits of the PO file that import is yet to read
+};
+std::string po_written_line(std::string_view path, const PoWritten& written, std::string_view source_path);
+std::string po_language_differs_text(std::string_view by_header, std::string_view code);
+std::string unknown_recorded_code_page_text(std::string_view name);
+std::string merge_base_of_other_language_text(std::string_view language, std::string_view code);
+std::string merge_base_unreadable_text(std::string_view path);
+std::string merge_base_malformed_text(std::string_view path);
+std::string cannot_write_base_text(int failure, std::string_view written_path);
+std::string conflict_text(std::string_view id, std::string_view source_path, const std::optional<std::string>& source,
+                          std::string_view po_path, std::string_view po_text, bool fuzzy);
+std::string conflicts_settle_text(std::size_t count, std::string_view source_path, std::string_view po_path,
+                                  std::string_view code);
+std::string kept_from_source_text(std::string_view ids, std::string_view po_path, std::string_view code);
+std::string kept_from_po_text(std::string_view ids, std::string_view po_path);
 
 // import.
 std::string po_not_utf8_text(std::string_view charset, std::string_view po_path);
@@ -74,12 +98,18 @@ std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::
                                    std::string_view to, std::string_view code);
 std::string trailing_spaces_text(std::string_view id);
 std::string not_in_reference_text(std::string_view id);
-std::string stale_text(std::string_view id, std::string_view po_path, std::string_view template_path);
+std::string stale_text(std::string_view id, std::string_view source_path, std::string_view code);
 std::string dropped_translations_text(std::size_t count, std::string_view ids, std::string_view source_path,
                                       std::string_view code);
 std::string dropped_translations_forced_text(std::size_t count, std::string_view ids);
 std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids);
 std::string import_failed_line(std::string_view po_path, std::size_t errors);
+// The line of a source written by import: what it holds, and what it left
+// out, each kind with its identifiers ("1.3-1.9, 2.1").
+struct LeftOut {
+    std::size_t count = 0;
+    std::string ids;
+};
 std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
-                                std::size_t untranslated, std::size_t fuzzy, std::size_t stale,
+                                const LeftOut& untranslated, const LeftOut& fuzzy, const LeftOut& stale,
                                 std::size_t not_in_reference);

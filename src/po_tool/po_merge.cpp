@@ -1,0 +1,242 @@
+#include "po_tool/po_merge.h"
+
+#include "codepage/utf8.h"
+#include "platform/file_replace.h"
+#include "platform/whole_file.h"
+#include "po_tool/language_source.h"
+#include "po_tool/po_messages.h"
+#include "source/source_files.h"
+
+#include <algorithm>
+
+namespace {
+
+// The file's bytes, or nothing when it cannot be opened or read.
+std::optional<std::string> read_po_bytes(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (read_whole_file(path.c_str(), SIZE_MAX, bytes) != WholeFileRead::done) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::uint64_t line_of_offset(std::string_view bytes, std::size_t offset)
+{
+    std::uint64_t line = 1;
+    for (std::size_t at = 0; at < offset && at < bytes.size(); ++at) line += bytes[at] == '\n';
+    return line;
+}
+
+// The charset of a header's Content-Type field, or nothing.
+std::optional<std::string> declared_charset(const PoEntry* header)
+{
+    if (header == nullptr || header->translations.empty()) return std::nullopt;
+    const std::optional<std::string> content_type = header_field(header->translations.front(), "Content-Type");
+    if (!content_type) return std::nullopt;
+    constexpr std::string_view key = "charset=";
+    std::size_t at = 0;
+    while (at + key.size() <= content_type->size() && !same_but_case(content_type->substr(at, key.size()), key)) ++at;
+    if (at + key.size() > content_type->size()) return std::nullopt;
+    std::string charset = content_type->substr(at + key.size());
+    const std::size_t end = charset.find_first_of("; \t");
+    if (end != std::string::npos) charset.resize(end);
+    return charset;
+}
+
+// The language of a locale name such as "fr", "fr_FR", "pl-PL.UTF-8@euro":
+// its first two letters when they stand alone.
+std::optional<LanguageCode> language_of_locale(std::string_view name)
+{
+    const std::size_t end = name.find_first_of("_-.@");
+    const std::string_view language = name.substr(0, end);
+    if (language.size() != 2) return std::nullopt;
+    for (const char c : language) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::nullopt;
+    }
+    return LanguageCode::from_argument(std::string(language).c_str());
+}
+
+} // namespace
+
+std::optional<PoFile> read_po_file(const std::string& path, Problems& problems)
+{
+    const std::optional<std::string> bytes = read_po_bytes(path);
+    if (!bytes) {
+        problems.error(place(path), po_file_unreadable_text(path_exists(path), is_directory(path)));
+        return std::nullopt;
+    }
+    PoFile po = read_po(*bytes);
+    if (po.error) {
+        problems.error(place(path, po.error->line), po.error->message);
+        return std::nullopt;
+    }
+    const PoEntry* header = header_of(po);
+    const std::optional<std::string> charset = declared_charset(header);
+    // "CHARSET" is a template's placeholder, which msgconv cannot convert
+    // from: such a file is read as UTF-8, which is checked below.
+    if (charset && !same_but_case(*charset, "UTF-8") && !same_but_case(*charset, "UTF8") && *charset != "CHARSET") {
+        problems.error(place(path, header->translation_line), po_not_utf8_text(*charset, path));
+        return std::nullopt;
+    }
+    const std::size_t invalid = first_invalid_utf8(*bytes);
+    if (invalid != bytes->size()) {
+        problems.error(place(path, line_of_offset(*bytes, invalid)), po_invalid_utf8_text(path));
+        return std::nullopt;
+    }
+    return po;
+}
+
+const PoEntry* header_of(const PoFile& po)
+{
+    for (const PoEntry& entry : po.entries) {
+        if (entry.is_header()) return &entry;
+    }
+    return nullptr;
+}
+
+std::optional<std::vector<const PoEntry*>> entries_by_id(const PoFile& po, const std::string& path,
+                                                         Problems& problems)
+{
+    const std::size_t errors_before = problems.errors;
+    std::vector<const PoEntry*> by_id(65536);
+    for (const PoEntry& entry : po.entries) {
+        if (entry.obsolete || entry.is_header()) continue;
+        if (!entry.context) {
+            problems.error(place(path, entry.id_line), missing_context_text());
+            continue;
+        }
+        const std::optional<std::uint16_t> parsed = parse_message_id_text(*entry.context);
+        if (!parsed) {
+            problems.error(place(path, entry.context_line), bad_context_text(*entry.context));
+            continue;
+        }
+        const std::string id = message_id_text(*parsed);
+        if (by_id[*parsed] != nullptr) {
+            problems.error(place(path, entry.context_line), repeated_context_text(id, by_id[*parsed]->context_line));
+            continue;
+        }
+        by_id[*parsed] = &entry;
+        if (entry.id_plural) problems.error(place(path, entry.context_line), plural_text(id));
+    }
+    if (problems.errors != errors_before) return std::nullopt;
+    return by_id;
+}
+
+std::optional<LanguageCode> language_of_file_name(const std::string& path)
+{
+    std::string_view name = path;
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    if (name.size() < 3 || !same_but_case(name.substr(name.size() - 3), ".po")) return std::nullopt;
+    return language_of_locale(name.substr(0, name.size() - 3));
+}
+
+std::optional<LanguageCode> language_of_header(const PoEntry* header)
+{
+    if (header == nullptr || header->translations.empty()) return std::nullopt;
+    const std::optional<std::string> language = header_field(header->translations.front(), "Language");
+    return language ? language_of_locale(*language) : std::nullopt;
+}
+
+std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path,
+                                           Problems& problems)
+{
+    if (options.language) return options.language;
+    const std::optional<LanguageCode> by_name = language_of_file_name(path);
+    const std::optional<LanguageCode> by_header = language_of_header(header);
+    if (by_header && by_name && *by_name != *by_header) {
+        problems.error(place(path, header->translation_line),
+                       language_header_differs_text(by_header->c_str(), by_name->c_str()));
+        return std::nullopt;
+    }
+    if (by_header) return by_header;
+    if (!by_name) problems.error(place(path), unknown_language_text());
+    return by_name;
+}
+
+PoTranslation translation_of(const PoEntry* entry)
+{
+    PoTranslation translation;
+    if (entry == nullptr) return translation;
+    if (!entry->translations.empty()) translation.text = entry->translations.front();
+    translation.fuzzy = entry->has_flag("fuzzy");
+    return translation;
+}
+
+MergeOutcome merge_message(const std::optional<std::string>& source, const PoTranslation& po,
+                           const std::optional<MergeBaseEntry>& base)
+{
+    const bool po_has_text = po.usable();
+    if (po_has_text ? source && *source == po.text : !source) return MergeOutcome::agreed;
+    const bool source_edited = !base || source_text_digest(source) != base->source;
+    const bool po_edited = !base || po_text_digest(po.text, po.fuzzy) != base->po;
+    if (!source_edited && !po_edited) return MergeOutcome::unchanged;
+    if (!source_edited) return MergeOutcome::take_po;
+    if (!po_edited) return MergeOutcome::keep_source;
+    // Edited on both sides, or no record of what either held.
+    if (!source) {
+        // The source has no text: with a record, it dropped one the PO file
+        // has edited since; without one, there is nothing of it to lose.
+        return base ? MergeOutcome::conflict : MergeOutcome::take_po;
+    }
+    // The same words, which the PO file marks fuzzy: its translator's
+    // judgement, as on any message it marks.
+    if (po.text == *source) return MergeOutcome::take_po;
+    // Without a record, an empty translation where the source has one is
+    // the PO file's leaving it out, which import refuses unless --force.
+    if (!base && po.text.empty()) return MergeOutcome::take_po;
+    return MergeOutcome::conflict;
+}
+
+bool read_base_for(const std::string& po_path, LanguageCode code, std::optional<MergeBase>& base, Problems& problems)
+{
+    const std::string path = merge_base_path(po_path);
+    MergeBaseResult read = read_merge_base(path, code);
+    switch (read.outcome) {
+    case MergeBaseRead::done:
+        base = std::move(read.base);
+        return true;
+    case MergeBaseRead::missing:
+        base.reset();
+        return true;
+    case MergeBaseRead::other_language:
+        // A PO file copied with its base: a record of another language's
+        // edits says nothing of this one's.
+        problems.warning(place(path), merge_base_of_other_language_text(read.language, code.c_str()));
+        base.reset();
+        return true;
+    case MergeBaseRead::unreadable:
+        problems.error(place(path), merge_base_unreadable_text(path));
+        return false;
+    case MergeBaseRead::malformed:
+        problems.error(place(path, read.bad_line), merge_base_malformed_text(path));
+        return false;
+    }
+    return false;
+}
+
+std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, std::uint16_t id)
+{
+    if (!base) return std::nullopt;
+    return base->by_id[id];
+}
+
+std::string id_ranges(const std::vector<std::uint16_t>& ids, const std::vector<std::uint16_t>& order)
+{
+    std::vector<char> listed(65536);
+    for (const std::uint16_t id : ids) listed[id] = 1;
+    std::string text;
+    std::size_t index = 0;
+    while (index < order.size()) {
+        if (!listed[order[index]]) {
+            ++index;
+            continue;
+        }
+        std::size_t last = index;
+        while (last + 1 < order.size() && listed[order[last + 1]] && order[last + 1] >> 8 == order[index] >> 8) ++last;
+        if (!text.empty()) text += ", ";
+        text += message_id_text(order[index]);
+        if (last != index) text += "-" + message_id_text(order[last]);
+        index = last + 1;
+    }
+    return text;
+}

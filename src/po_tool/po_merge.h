@@ -1,0 +1,84 @@
+// What export and import share: reading a translator's PO file with every
+// check, finding its language, and deciding, message by message, which side
+// of a PO file and its source holds the edit to keep.
+#pragma once
+
+#include "catalogue/language_code.h"
+#include "po/po_file.h"
+#include "po_tool/merge_base.h"
+#include "po_tool/po_command.h"
+#include "po_tool/problems.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The header field that records the DOS code page of a language's source,
+// so that an import into a new language needs no --charset.
+inline constexpr char code_page_header_field[] = "X-Kaldrun-Code-Page";
+
+// Reads the PO file at path: its syntax, a UTF-8 charset and UTF-8 bytes.
+// Returns nothing after reporting why it cannot be used.
+std::optional<PoFile> read_po_file(const std::string& path, Problems& problems);
+
+// The header entry of po, or nullptr.
+const PoEntry* header_of(const PoFile& po);
+
+// The current (not obsolete) entries of po by identifier (their msgctxt).
+// Reports an entry without msgctxt, one that is not an identifier, one
+// given twice and one with plural forms as errors, and returns nothing then.
+std::optional<std::vector<const PoEntry*>> entries_by_id(const PoFile& po, const std::string& path,
+                                                         Problems& problems);
+
+// The language that a PO file's name gives ("fr.po", "fr_CA.po"), or nothing.
+std::optional<LanguageCode> language_of_file_name(const std::string& path);
+
+// The language that a header's Language field names ("fr", "fr_FR"), or
+// nothing (no field, empty, or a name in words).
+std::optional<LanguageCode> language_of_header(const PoEntry* header);
+
+// The language of a PO file: --lang, else what its Language header and its
+// name say. A header and a name that name two languages are an error (the
+// file was most likely copied from another language's): --lang settles it.
+// Returns nothing after an error.
+std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEntry* header, const std::string& path,
+                                           Problems& problems);
+
+// A translation as the PO file holds it.
+struct PoTranslation {
+    std::string text;  // msgstr; empty: untranslated (or no entry)
+    bool fuzzy = false;
+    // Whether it is a translation to use: there, and not marked fuzzy.
+    bool usable() const { return !text.empty() && !fuzzy; }
+};
+
+PoTranslation translation_of(const PoEntry* entry);
+
+enum class MergeOutcome {
+    agreed,        // both sides hold the same text, or neither holds one
+    unchanged,     // neither side was edited since they were brought together
+    take_po,       // the PO file's edit: its text, or its leaving the message out
+    keep_source,   // the source's edit
+    conflict,      // edited on both sides, differently
+};
+
+// Which side of one message to keep. source: the source's text (UTF-8);
+// base: the message's merge base, nothing when there is no record of the
+// language (then every difference between two texts is a conflict).
+MergeOutcome merge_message(const std::optional<std::string>& source, const PoTranslation& po,
+                           const std::optional<MergeBaseEntry>& base);
+
+// The merge base of one language read for path's PO file; a base that
+// cannot be read is an error, never taken for a missing one. Returns false
+// after an error; base is nothing when there is no record.
+bool read_base_for(const std::string& po_path, LanguageCode code, std::optional<MergeBase>& base,
+                   Problems& problems);
+
+// A message's base within an optional whole.
+std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, std::uint16_t id);
+
+// "1.3-1.9, 2.1": ids (a subset of order, which is English's identifiers in
+// English's order) as ranges of messages that follow each other in order,
+// within one major number.
+std::string id_ranges(const std::vector<std::uint16_t>& ids, const std::vector<std::uint16_t>& order);
