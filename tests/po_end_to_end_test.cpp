@@ -199,32 +199,58 @@ TEST(PoGettext, MsgcatGivesTheExportedFilesBackUnchanged)
 // The translator's cycle with gettext's own tools: EN gains a message, the
 // template is exported again and merged into the translation, and the import
 // keeps every old translation and leaves the new message untranslated.
-TEST(PoGettext, MergeCycleKeepsTranslationsAndLeavesTheNewMessageOut)
+// The translator's cycle when English changes: export brings po/fr.po up
+// to date by itself (a new message untranslated, a changed one fuzzy with
+// the English it was made for, its translation kept), gettext's msgmerge
+// still takes the result as it is, and the import leaves out just those two
+// until the translator has reviewed the fuzzy one.
+TEST(PoGettext, UpdateCycleKeepsTranslationsAndMarksChangedEnglish)
 {
     ScratchDirectory scratch;
     copy_example(scratch);
     ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
     const std::string translations_before = compiled_catalogue(scratch, {"fr", "pl"});
 
-    scratch.write_file("NLS/TANGLOR.EN", scratch.read_file("NLS/TANGLOR.EN").value_or("") + "9.1:A new message\r\n");
+    std::string english = scratch.read_file("NLS/TANGLOR.EN").value_or("");
+    const std::string done = "1.2:Done.\r\n";
+    ASSERT_NE(english.find(done), std::string::npos);
+    english.replace(english.find(done), done.size(), "1.2:All done.\r\n");
+    scratch.write_file("NLS/TANGLOR.EN", english + "9.1:A new message\r\n");
     const ProgramResult exported = run_po({"export"}, scratch.path());
-    EXPECT_EQ(exported.exit_status, 0);
-    EXPECT_NE(exported.standard_error.find("po/fr.po: note: exists and is left alone"), std::string::npos)
-        << exported.standard_error;
-    const ProgramResult merge =
-        run_program(KALDRUN_MSGMERGE, {"--quiet", "--update", "po/fr.po", "po/tanglor.pot"}, scratch.path());
+    ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+    EXPECT_NE(exported.standard_output.find("po/fr.po: 12 of 14 messages translated, from NLS/TANGLOR.FR; updated: 1 new "
+                                            "in EN, 1 changed in EN (marked fuzzy)\n"),
+              std::string::npos)
+        << exported.standard_output;
+    const std::string updated = scratch.read_file("po/fr.po").value_or("");
+    EXPECT_NE(updated.find("#, fuzzy\n#| msgid \"Done.\"\nmsgctxt \"1.2\"\nmsgid \"All done.\"\nmsgstr \"Termin\xc3\xa9.\"\n"),
+              std::string::npos)
+        << updated;
+    EXPECT_NE(updated.find("msgctxt \"9.1\"\nmsgid \"A new message\"\nmsgstr \"\"\n"), std::string::npos) << updated;
+
+    // gettext's own merge, for those who still run it, takes the result as
+    // it is: every entry stays, the changed one fuzzy with its translation.
+    const ProgramResult merge = run_program(
+        KALDRUN_MSGMERGE, {"--quiet", "--update", "--previous", "--backup=off", "po/fr.po", "po/tanglor.pot"},
+        scratch.path());
     ASSERT_EQ(merge.exit_status, 0) << merge.standard_error;
-    EXPECT_NE(scratch.read_file("po/fr.po").value_or("").find("msgctxt \"9.1\""), std::string::npos);
+    const std::string merged = scratch.read_file("po/fr.po").value_or("");
+    EXPECT_EQ(merged.substr(merged.find("#. 1.x general")), updated.substr(updated.find("#. 1.x general")));
 
     const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
     ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
-    EXPECT_NE(imported.standard_output.find("left out: 1 untranslated, 0 fuzzy, 0 stale, 0 not in EN"),
+    EXPECT_NE(imported.standard_output.find("left out: 1 untranslated (9.1), 1 fuzzy (1.2), 0 stale, 0 not in EN"),
               std::string::npos)
         << imported.standard_output;
-    // FR's block is as before: every old translation is there, the new
-    // message is not (the program shows it in English from DEFAULT.LNG).
+    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or("").find("1.2:"), std::string::npos);
+
+    // Reviewed: the translation is kept for the new English.
+    std::string reviewed = updated;
+    const std::string mark = "#, fuzzy\n#| msgid \"Done.\"\n";
+    reviewed.erase(reviewed.find(mark), mark.size());
+    scratch.write_file("po/fr.po", reviewed);
+    ASSERT_EQ(run_po({"import", "po/fr.po"}, scratch.path()).exit_status, 0);
     EXPECT_EQ(compiled_catalogue(scratch, {"fr", "pl"}), translations_before);
-    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or("").find("9.1:"), std::string::npos);
 }
 
 // An import of the same PO file gives the same source again, also when EN's

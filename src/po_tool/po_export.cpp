@@ -105,12 +105,13 @@ struct Reference {
 };
 
 // The header of a language's new PO file.
-PoEntry language_header(LanguageCode code, const std::string& source_path, const CodePage* code_page)
+PoEntry language_header(LanguageCode code, const std::string& source_path, const CodePage* code_page, bool new_language)
 {
     PoEntry header;
-    header.translator_comments = {std::string("TANGLOR's messages in ") + code.c_str() + ", exported from " +
-                                  source_path +
-                                  (code_page != nullptr ? " (" + code_page_name(*code_page) + ")." : ".")};
+    const std::string code_page_text = code_page != nullptr ? " (" + code_page_name(*code_page) + ")." : ".";
+    header.translator_comments = {std::string("TANGLOR's messages in ") + code.c_str() +
+                                  (new_language ? ", a new language: kaldrun-po import makes " + source_path + code_page_text
+                                                : ", exported from " + source_path + code_page_text)};
     header.translations = {language_header_fields(code)};
     return header;
 }
@@ -171,7 +172,7 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
 {
     std::vector<PoEntry> entries;
     const PoEntry* old_header = input.existing != nullptr ? header_of(*input.existing) : nullptr;
-    PoEntry header = old_header != nullptr ? *old_header : language_header(input.code, input.source.path, input.code_page);
+    PoEntry header = old_header != nullptr ? *old_header : language_header(input.code, input.source.path, input.code_page, input.source.state == SourceState::missing);
     if (header.translations.empty()) header.translations = {""};
     if (!language_of_header(&header)) {
         header.translations.front() = with_header_field(header.translations.front(), "Language", lower_case_code(input.code));
@@ -279,6 +280,9 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
                 if (in_reference[id]) continue;
                 PoEntry entry = old;
                 entry.obsolete = true;
+                // Where EN had it says nothing once EN has it no more.
+                entry.extracted_comments.clear();
+                entry.references.clear();
                 entries.push_back(std::move(entry));
                 kept[id] = 1;
             } else if (!(revived[id] && obsolete_by_id[id] == &old)) {
