@@ -1,8 +1,12 @@
-// kaldrun-po's rules for sources, called directly: the code page
-// declaration, identifiers as PO contexts write them, and the conversions.
+// kaldrun-po's rules, called directly: the code page declaration,
+// identifiers as PO contexts write them, the conversions, and the merge of a
+// PO file with its source.
 
 #include "codepage/code_page.h"
 #include "po_tool/language_source.h"
+#include "po_tool/merge_base.h"
+#include "po_tool/po_merge.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -91,3 +95,111 @@ TEST(CommentConversion, KeepsWhatItCannotConvertVisible)
 }
 
 } // namespace
+
+// Which side of a message export and import keep, against the merge base:
+// an edit made on one side wins over the other side's old text, and edits
+// on both sides that differ are a conflict, never a silent choice.
+TEST(MergeMessage, KeepsTheSideThatWasEdited)
+{
+    const auto base_of = [](std::optional<std::string> source, std::string po, bool fuzzy) {
+        return std::optional<MergeBaseEntry>(MergeBaseEntry{source_text_digest(source), po_text_digest(po, fuzzy)});
+    };
+    const std::optional<MergeBaseEntry> none;
+    struct Case {
+        const char* what;
+        std::optional<std::string> source;
+        PoTranslation po;
+        std::optional<MergeBaseEntry> base;
+        MergeOutcome outcome;
+    };
+    const std::optional<std::string> no_text;
+    const Case cases[] = {
+        {"same text", "Fini.", {"Fini.", false}, base_of("Termin\xc3\xa9.", "Termin\xc3\xa9.", false), MergeOutcome::agreed},
+        {"neither has one", no_text, {"", false}, none, MergeOutcome::agreed},
+        {"source edited", "Fini.", {"Termin\xc3\xa9.", false}, base_of("Termin\xc3\xa9.", "Termin\xc3\xa9.", false),
+         MergeOutcome::keep_source},
+        {"source dropped it", no_text, {"Fini.", false}, base_of("Fini.", "Fini.", false), MergeOutcome::keep_source},
+        {"PO edited", "Fini.", {"Termin\xc3\xa9 !", false}, base_of("Fini.", "Fini.", false), MergeOutcome::take_po},
+        {"PO marked it fuzzy", "Fini.", {"Fini.", true}, base_of("Fini.", "Fini.", false), MergeOutcome::take_po},
+        {"PO emptied it", "Fini.", {"", false}, base_of("Fini.", "Fini.", false), MergeOutcome::take_po},
+        {"fuzzy unmarked", no_text, {"Fini.", false}, base_of(no_text, "Fini.", true), MergeOutcome::take_po},
+        {"both, differently", "Fini.", {"Termin\xc3\xa9 !", false}, base_of("Termin\xc3\xa9.", "Termin\xc3\xa9.", false),
+         MergeOutcome::conflict},
+        {"source dropped, PO edited", no_text, {"Termin\xc3\xa9 !", false},
+         base_of("Termin\xc3\xa9.", "Termin\xc3\xa9.", false), MergeOutcome::conflict},
+        {"PO's fuzzy text edited, source edited", "Fini.", {"Achev\xc3\xa9.", true},
+         base_of("Termin\xc3\xa9.", "Termin\xc3\xa9.", true), MergeOutcome::conflict},
+        {"both, alike but fuzzy", "Fini.", {"Fini.", true}, base_of("A.", "A.", false), MergeOutcome::take_po},
+        {"unchanged, disagreeing", "Fini.", {"", false}, base_of("Fini.", "", false), MergeOutcome::unchanged},
+        {"no base, texts differ", "Fini.", {"Termin\xc3\xa9.", false}, none, MergeOutcome::conflict},
+        {"no base, fuzzy text differs", "Fini.", {"Termin\xc3\xa9.", true}, none, MergeOutcome::conflict},
+        {"no base, no source text", no_text, {"Fini.", false}, none, MergeOutcome::take_po},
+        {"no base, untranslated", "Fini.", {"", false}, none, MergeOutcome::take_po},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(merge_message(c.source, c.po, c.base), c.outcome) << c.what;
+    }
+}
+
+TEST(IdRanges, FollowEnglishOrderWithinAMajorNumber)
+{
+    const std::vector<std::uint16_t> order = {0x0100, 0x0101, 0x0103, 0x0109, 0x0201, 0x0202, 0x0300, 0x0105};
+    EXPECT_EQ(id_ranges({}, order), "");
+    EXPECT_EQ(id_ranges({0x0101}, order), "1.1");
+    // 1.3 and 1.9 follow each other in English, whatever lies between.
+    EXPECT_EQ(id_ranges({0x0101, 0x0103, 0x0109, 0x0201}, order), "1.1-1.9, 2.1");
+    EXPECT_EQ(id_ranges({0x0300, 0x0105, 0x0202}, order), "2.2, 3.0, 1.5");
+    EXPECT_EQ(id_ranges({0x0100, 0x0103}, order), "1.0, 1.3");
+}
+
+TEST(MergeBaseFile, ReadsBackWhatIsWrittenAndRefusesAnythingElse)
+{
+    ScratchDirectory scratch;
+    MergeBase base;
+    base.by_id[0x0102] = {source_text_digest(std::string("Fini.")), po_text_digest("Fini !", true)};
+    base.by_id[0x0200] = {0, po_text_digest("x", false)};
+    const LanguageCode fr = *LanguageCode::from_argument("FR");
+    const std::string bytes = merge_base_bytes(base, fr, "po/fr.po", "NLS/TANGLOR.FR", {0x0102, 0x0200, 0x0300});
+    const std::string path = (scratch.path() / "fr.base").string();
+    scratch.write_file("fr.base", bytes);
+    const MergeBaseResult read = read_merge_base(path, fr);
+    ASSERT_EQ(read.outcome, MergeBaseRead::done);
+    for (const std::uint16_t id : {0x0102, 0x0200, 0x0300, 0x0101}) {
+        EXPECT_EQ(read.base.by_id[id].source, base.by_id[id].source) << id;
+        EXPECT_EQ(read.base.by_id[id].po, base.by_id[id].po) << id;
+    }
+    EXPECT_EQ(read_merge_base(path, *LanguageCode::from_argument("PL")).outcome, MergeBaseRead::other_language);
+    EXPECT_EQ(read_merge_base((scratch.path() / "none.base").string(), fr).outcome, MergeBaseRead::missing);
+    EXPECT_EQ(read_merge_base(scratch.path().string(), fr).outcome, MergeBaseRead::unreadable);
+
+    const std::string heading = "kaldrun-po merge base 1 FR\n";
+    const struct {
+        std::string bytes;
+        std::uint64_t line;
+    } malformed[] = {
+        {"", 1},
+        {"# only a comment\n", 1},
+        {"kaldrun-po merge base 2 FR\n", 1},
+        {heading + "1.2 0123456789abcdef\n", 2},
+        {heading + "1.2 0123456789abcdeg -\n", 2},
+        {heading + "1.2 0123456789ABCDEF -\n", 2},
+        {heading + "1.2 0000000000000000 -\n", 2},
+        {heading + "1.256 - -\n", 2},
+        {heading + "1.2 - - \n", 2},
+        {heading + "\n# note\n1.2 - -x\n", 4},
+    };
+    for (const auto& c : malformed) {
+        scratch.write_file("bad.base", c.bytes);
+        const MergeBaseResult bad = read_merge_base((scratch.path() / "bad.base").string(), fr);
+        EXPECT_EQ(bad.outcome, MergeBaseRead::malformed) << c.bytes;
+        EXPECT_EQ(bad.bad_line, c.line) << c.bytes;
+    }
+}
+
+TEST(MergeBasePath, BesideThePoFile)
+{
+    EXPECT_EQ(merge_base_path("po/fr.po"), "po/fr.base");
+    EXPECT_EQ(merge_base_path("fr_CA.po"), "fr_CA.base");
+    EXPECT_EQ(merge_base_path("po/translation"), "po/translation.base");
+    EXPECT_EQ(merge_base_path("po.d/.po"), "po.d/.po.base");
+}

@@ -313,19 +313,24 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
     return entries;
 }
 
-// The languages to export: those given, or every source found in NLS, in
-// byte order; EN never (the template is its export).
+// The languages to export: those given, or every source found in NLS and
+// every language whose PO file is in the PO directory (one started before
+// it has a source), in byte order; EN never (the template is its export).
 std::vector<LanguageCode> languages_to_export(const PoOptions& options)
 {
     std::vector<LanguageCode> codes = options.codes;
     if (codes.empty()) {
-        const std::optional<std::vector<std::string>> listing = list_directory("NLS");
-        if (listing) {
-            for (const std::string& name : *listing) {
-                const std::optional<LanguageCode> code = code_of_source_name(name);
-                if (!code || std::find(codes.begin(), codes.end(), *code) != codes.end()) continue;
-                if (code->byte(0) < 'A' || code->byte(0) > 'Z' || code->byte(1) < 'A' || code->byte(1) > 'Z') continue;
-                codes.push_back(*code);
+        const auto add = [&codes](const std::optional<LanguageCode>& code) {
+            if (!code || std::find(codes.begin(), codes.end(), *code) != codes.end()) return;
+            if (code->byte(0) < 'A' || code->byte(0) > 'Z' || code->byte(1) < 'A' || code->byte(1) > 'Z') return;
+            codes.push_back(*code);
+        };
+        if (const std::optional<std::vector<std::string>> sources = list_directory("NLS")) {
+            for (const std::string& name : *sources) add(code_of_source_name(name));
+        }
+        if (const std::optional<std::vector<std::string>> po_files = list_directory(options.directory.c_str())) {
+            for (const std::string& name : *po_files) {
+                if (name.size() == 5 && name.ends_with(".po")) add(language_of_file_name(name));
             }
         }
         std::sort(codes.begin(), codes.end(),
