@@ -289,11 +289,11 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         }
     }
 
-    // The old source's texts, read in its own code page (or the one given,
-    // when it declares none).
+    // The old source's texts, read in its own code page (or, when it
+    // declares none, the one given or recorded in the PO file).
     std::optional<std::vector<SourceMessage8>> old_messages;
     if (target.state == SourceState::read) {
-        old_messages = source_messages_in_utf8(target, old_code_page != nullptr ? old_code_page : given, *code, false,
+        old_messages = source_messages_in_utf8(target, old_code_page != nullptr ? old_code_page : code_page, *code, false,
                                                false, problems);
         if (!old_messages) return failed();
     }
