@@ -4,7 +4,6 @@
 #include "platform/whole_file.h"
 #include "po_tool/language_source.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -44,8 +43,8 @@ std::optional<TextDigest> parse_digest(std::string_view text)
 std::string digest_text(TextDigest digest)
 {
     if (digest == 0) return "-";
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+    std::string text(16, '0');
+    for (std::size_t at = 16; at-- > 0; digest >>= 4) text[at] = "0123456789abcdef"[digest & 0xF];
     return text;
 }
 
