@@ -12,8 +12,10 @@
 #endif
 
 const char po_usage_text[] =
-    "usage: kaldrun-po export [--charset [XX=]CPnnn]... [--force] [-o DIR] [XX ...]\n"
-    "       kaldrun-po import [--charset [XX=]CPnnn]... [--force] [--lang XX] PO_FILE...\n";
+    "usage: kaldrun-po export [--charset [XX=]CPnnn]... [--force | --keep-source]\n"
+    "                         [-o DIR] [XX ...]\n"
+    "       kaldrun-po import [--charset [XX=]CPnnn]... [--force | --keep-source]\n"
+    "                         [--lang XX] PO_FILE...\n";
 
 const char po_help_text[] =
     "\n"
@@ -22,25 +24,42 @@ const char po_help_text[] =
     "\n"
     "export  writes DIR/tanglor.pot, the template of the English messages, and\n"
     "        DIR/xx.po for each language given (with no code: every source\n"
-    "        found). An existing xx.po is left alone unless --force.\n"
+    "        found, and every xx.po in DIR). An existing xx.po is brought up to\n"
+    "        date in place: its translations kept, new English messages added\n"
+    "        untranslated, changed ones marked fuzzy, edits made in the source\n"
+    "        since carried in. With no source yet, xx.po starts a new language.\n"
     "import  writes NLS/TANGLOR.XX from each PO file, in English's order, with\n"
-    "        the translated messages that are neither fuzzy nor stale. The\n"
-    "        language comes from the PO file's Language header or its name.\n"
+    "        its translations that are neither fuzzy nor stale (made for an\n"
+    "        older English text); a message edited only in the source keeps\n"
+    "        the source's text. The language comes from the PO file's Language\n"
+    "        header or its name, which must agree.\n"
+    "\n"
+    "Both keep xx.base beside xx.po, the record of what the two held when last\n"
+    "brought together: an edit made on one side is kept, and a message edited\n"
+    "on both sides differently is a conflict, which writes nothing for its\n"
+    "language until settled.\n"
     "\n"
     "  --charset XX=CPnnn  XX's source is in DOS code page nnn\n"
     "  --charset CPnnn     every source but EN's is (else each source's \"# charset:\"\n"
-    "                      line)\n"
-    "  --force             export: overwrite existing PO files; import: drop the\n"
-    "                      translations that a PO file leaves untranslated or lacks\n"
-    "  -o DIR              export: the directory of the PO files (default: po)\n"
+    "                      line, else the PO file's X-Kaldrun-Code-Page)\n"
+    "  --force             on a conflict, take the PO file's text; import: also\n"
+    "                      drop the source's translations that the PO file leaves\n"
+    "                      out\n"
+    "  --keep-source       on a conflict, keep the source's text\n"
+    "  -o DIR, --output DIR\n"
+    "                      export: the directory of the PO files (default: po)\n"
     "  --lang XX           import: the language of the one PO file given\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
+    "A value may also be joined to its option (--lang=fr, -oDIR); -- ends the\n"
+    "options.\n"
+    "\n"
     "Code pages: CP437 CP737 CP775 CP850 CP852 CP855 CP857 CP858 CP860 CP861\n"
     "            CP862 CP863 CP865 CP866 CP869\n"
     "\n"
-    "Exit status: 0 done, 1 an error (nothing written for its language), 2 usage error.\n";
+    "Exit status: 0 done, 1 an error (nothing written for its language),\n"
+    "             2 a usage error.\n";
 
 const char po_version_line[] = "kaldrun-po " KALDRUN_VERSION "\n";
 
