@@ -196,9 +196,6 @@ TEST(PoGettext, MsgcatGivesTheExportedFilesBackUnchanged)
     }
 }
 
-// The translator's cycle with gettext's own tools: EN gains a message, the
-// template is exported again and merged into the translation, and the import
-// keeps every old translation and leaves the new message untranslated.
 // The translator's cycle when English changes: export brings po/fr.po up
 // to date by itself (a new message untranslated, a changed one fuzzy with
 // the English it was made for, its translation kept), gettext's msgmerge

@@ -223,27 +223,30 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
             } else {
                 problems.error(place(input.po_path, old != nullptr ? old->translation_line : 0),
                                conflict_text(message_id_text(id), input.source.path, source, input.po_path, po.text,
-                                             po.fuzzy));
+                                             po.fuzzy, base.has_value()));
                 conflicts.push_back(id);
                 continue;
             }
         }
-        if (outcome == MergeOutcome::take_po) kept_from_po.push_back(id);
+        // Told when the PO file's text differs; a fuzzy mark that an earlier
+        // export set for a changed English is no edit of its translator's.
+        if (outcome == MergeOutcome::take_po && !(source && po.text == *source)) kept_from_po.push_back(id);
         if (outcome == MergeOutcome::keep_source || (old == nullptr && !revived[id])) {
             // The source's text goes into the PO file. A message the source
             // no longer has keeps its translation, marked fuzzy, for its
             // translator to see.
             std::string& translation = entry.translations.front();
             if (source && translation != *source) {
+                if (old != nullptr) ++(translation.empty() ? written.filled_from_source : written.from_source);
                 translation = *source;
                 remove_fuzzy(entry);
-                if (old != nullptr) ++written.from_source;
             } else if (!source && !translation.empty() && !entry.has_flag("fuzzy")) {
                 add_fuzzy(entry);
                 if (old != nullptr) ++written.from_source;
             }
         }
         if (old == nullptr && input.existing != nullptr) ++written.added;
+        if (revived[id]) ++written.revived;
         // A changed English text: the translation stays, marked fuzzy, with
         // the English it was made for, which editors show beside the new.
         if (entry.id != template_entry.id) {
@@ -285,6 +288,7 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
                 entry.references.clear();
                 entries.push_back(std::move(entry));
                 kept[id] = 1;
+                ++written.made_obsolete;
             } else if (!(revived[id] && obsolete_by_id[id] == &old)) {
                 entries.push_back(old);
                 kept[id] = 1;
@@ -308,7 +312,7 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
     }
     if (!conflicts.empty()) {
         problems.note(place(input.po_path), conflicts_settle_text(conflicts.size(), input.source.path, input.po_path,
-                                                                  input.code.c_str()));
+                                                                  input.code.c_str(), input.base.has_value()));
     }
     return entries;
 }

@@ -37,7 +37,8 @@ struct Reference {
 struct Translations {
     // The texts to write, in the new source's code page.
     std::vector<std::optional<std::string>> by_id = std::vector<std::optional<std::string>>(65536);
-    std::size_t written = 0;
+    std::size_t from_po = 0;  // texts written from the PO file
+    std::size_t kept = 0;     // the source's own texts, kept
     std::vector<std::uint16_t> untranslated;
     std::vector<std::uint16_t> fuzzy;
     std::vector<std::uint16_t> stale;
@@ -172,7 +173,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
         const auto keep_source = [&] {
             if (old == nullptr) return;
             result.by_id[id] = kept_source_bytes(*old, input, problems);
-            ++result.written;
+            ++result.kept;
         };
 
         // A translation of an older English text: export has not brought the
@@ -193,7 +194,8 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
                 outcome = MergeOutcome::keep_source;
             } else {
                 problems.error(place(input.po_path, entry != nullptr ? entry->translation_line : 0),
-                               conflict_text(id_text, input.target.path, source, input.po_path, po.text, po.fuzzy));
+                               conflict_text(id_text, input.target.path, source, input.po_path, po.text, po.fuzzy,
+                                             input.base.has_value()));
                 conflicts.push_back(id);
                 continue;
             }
@@ -217,7 +219,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
                 source_bytes_to_utf8(*bytes, input.code_page, utf8);
                 next.source = source_text_digest(utf8);
                 result.by_id[id] = std::move(bytes);
-                ++result.written;
+                ++result.from_po;
             }
             continue;
         }
@@ -231,7 +233,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
     }
     if (!conflicts.empty()) {
         problems.note(place(input.po_path), conflicts_settle_text(conflicts.size(), input.target.path, input.po_path,
-                                                                  input.code.c_str()));
+                                                                  input.code.c_str(), input.base.has_value()));
     }
     return result;
 }
@@ -331,7 +333,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
             problems.warning(place(target.path), dropped_translations_forced_text(translations.dropped.size(), ids));
         } else {
             problems.error(place(po_path),
-                           dropped_translations_text(translations.dropped.size(), ids, target.path, code->c_str()));
+                           dropped_translations_text(translations.dropped.size(), ids, target.path, code->c_str(),
+                                                     base.has_value()));
         }
     }
     if (problems.errors != errors_before) return failed();
@@ -343,7 +346,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     const auto left_out = [&](const std::vector<std::uint16_t>& ids) {
         return LeftOut{ids.size(), id_ranges(ids, reference.order)};
     };
-    std::fputs(source_written_line(target.path, translations.written, po_path, left_out(translations.untranslated),
+    std::fputs(source_written_line(target.path, translations.from_po, translations.kept, po_path, left_out(translations.untranslated),
                                    left_out(translations.fuzzy), left_out(translations.stale),
                                    translations.not_in_reference)
                    .c_str(),

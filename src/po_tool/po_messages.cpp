@@ -267,6 +267,13 @@ std::string po_written_line(std::string_view path, const PoWritten& written, std
         if (written.from_source != 0) {
             changes.push_back(std::to_string(written.from_source) + " edited in " + std::string(source_path));
         }
+        if (written.filled_from_source != 0) {
+            changes.push_back(std::to_string(written.filled_from_source) + " filled in from " + std::string(source_path));
+        }
+        if (written.made_obsolete != 0) {
+            changes.push_back(std::to_string(written.made_obsolete) + " no longer in EN (made obsolete)");
+        }
+        if (written.revived != 0) changes.push_back(std::to_string(written.revived) + " back in EN");
         std::string list;
         for (const std::string& change : changes) list += (list.empty() ? "" : ", ") + change;
         line += "; updated: " + (list.empty() ? std::string("no change") : list);
@@ -314,21 +321,25 @@ std::string cannot_write_base_text(int failure, std::string_view written_path)
 }
 
 std::string conflict_text(std::string_view id, std::string_view source_path, const std::optional<std::string>& source,
-                          std::string_view po_path, std::string_view po_text, bool fuzzy)
+                          std::string_view po_path, std::string_view po_text, bool fuzzy, bool has_base)
 {
     const std::string source_side = source ? std::string(source_path) + " has " + quoted(*source)
                                            : std::string(source_path) + " has no translation";
     const std::string po_side = po_text.empty()
                                     ? std::string(po_path) + " has no translation"
                                     : std::string(po_path) + " has " + quoted(po_text) + (fuzzy ? " (fuzzy)" : "");
-    return std::string(id) + ": edited on both sides since they were last brought together: " + source_side + ", " +
-           po_side;
+    return std::string(id) +
+           (has_base ? ": edited on both sides since they were last brought together: "
+                     : ": the two differ, and no record (" + std::string(po_path).substr(0, po_path.size() - (po_path.ends_with(".po") ? 3 : 0)) +
+                           ".base) tells which was edited: ") +
+           source_side + ", " + po_side;
 }
 
 std::string conflicts_settle_text(std::size_t count, std::string_view source_path, std::string_view po_path,
-                                  std::string_view code)
+                                  std::string_view code, bool has_base)
 {
-    return count_of(count, "message") + " edited on both sides; nothing written for " + std::string(code) +
+    return count_of(count, "message") + (has_base ? " edited on both sides" : count == 1 ? " that differs" : " that differ") +
+           "; nothing written for " + std::string(code) +
            ": make the two texts agree, or give --force to take those of " + std::string(po_path) +
            ", or --keep-source to keep those of " + std::string(source_path);
 }
@@ -469,15 +480,16 @@ std::string stale_text(std::string_view id, std::string_view source_path, std::s
 }
 
 std::string dropped_translations_text(std::size_t count, std::string_view ids, std::string_view source_path,
-                                      std::string_view code)
+                                      std::string_view code, bool has_base)
 {
     std::string lowered(code);
     for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return "the import would drop " + count_of(count, "translation") + " that " + std::string(source_path) +
            " has (" + std::string(ids) +
-           "): this PO file leaves them untranslated or lacks them; if it is the right file, bring it up to date "
-           "with \"kaldrun-po export " +
-           lowered + "\", which fills them in from the source, or give --force to drop them";
+           "): this PO file leaves them untranslated or lacks them; " +
+           (has_base ? std::string("translate them in it again, or give --force to drop them")
+                     : "if it is the right file, bring it up to date with \"kaldrun-po export " + lowered +
+                           "\", which fills them in from the source, or give --force to drop them");
 }
 
 std::string dropped_translations_forced_text(std::size_t count, std::string_view ids)
@@ -495,7 +507,7 @@ std::string import_failed_line(std::string_view po_path, std::size_t errors)
     return std::string(po_path) + ": nothing imported: " + count_of(errors, "error") + "\n";
 }
 
-std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
+std::string source_written_line(std::string_view source_path, std::size_t from_po, std::size_t kept, std::string_view po_path,
                                 const LeftOut& untranslated, const LeftOut& fuzzy, const LeftOut& stale,
                                 std::size_t not_in_reference)
 {
@@ -504,7 +516,8 @@ std::string source_written_line(std::string_view source_path, std::size_t writte
         if (kind.count != 0) text += " (" + kind.ids + ")";
         return text;
     };
-    return std::string(source_path) + ": " + count_of(written, "message") + " from " + std::string(po_path) +
+    return std::string(source_path) + ": " + count_of(from_po, "message") + " from " + std::string(po_path) +
+           (kept != 0 ? " and " + std::to_string(kept) + " kept from the source" : std::string()) +
            "; left out: " + left_out(untranslated, "untranslated") + ", " + left_out(fuzzy, "fuzzy") + ", " +
            left_out(stale, "stale") + ", " + std::to_string(not_in_reference) + " not in EN\n";
 }

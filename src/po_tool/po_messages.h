@@ -60,7 +60,10 @@ struct PoWritten {
     bool new_language = false;  // no source yet
     std::size_t added = 0;           // messages new in EN
     std::size_t english_changed = 0;  // marked fuzzy
-    std::size_t from_source = 0;     // texts the source was edited to
+    std::size_t from_source = 0;         // texts the source was edited to
+    std::size_t filled_from_source = 0;  // untranslated entries the source has a text for
+    std::size_t made_obsolete = 0;       // entries of messages that EN dropped
+    std::size_t revived = 0;             // obsolete entries of messages that EN has again
     std::size_t kept_from_po = 0;    // edits of the PO file that import is yet to read
 };
 std::string po_written_line(std::string_view path, const PoWritten& written, std::string_view source_path);
@@ -71,9 +74,9 @@ std::string merge_base_unreadable_text(std::string_view path);
 std::string merge_base_malformed_text(std::string_view path);
 std::string cannot_write_base_text(int failure, std::string_view written_path);
 std::string conflict_text(std::string_view id, std::string_view source_path, const std::optional<std::string>& source,
-                          std::string_view po_path, std::string_view po_text, bool fuzzy);
+                          std::string_view po_path, std::string_view po_text, bool fuzzy, bool has_base);
 std::string conflicts_settle_text(std::size_t count, std::string_view source_path, std::string_view po_path,
-                                  std::string_view code);
+                                  std::string_view code, bool has_base);
 std::string kept_from_source_text(std::string_view ids, std::string_view po_path, std::string_view code);
 std::string kept_from_po_text(std::string_view ids, std::string_view po_path);
 
@@ -100,7 +103,7 @@ std::string trailing_spaces_text(std::string_view id);
 std::string not_in_reference_text(std::string_view id);
 std::string stale_text(std::string_view id, std::string_view source_path, std::string_view code);
 std::string dropped_translations_text(std::size_t count, std::string_view ids, std::string_view source_path,
-                                      std::string_view code);
+                                      std::string_view code, bool has_base);
 std::string dropped_translations_forced_text(std::size_t count, std::string_view ids);
 std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids);
 std::string import_failed_line(std::string_view po_path, std::size_t errors);
@@ -110,6 +113,6 @@ struct LeftOut {
     std::size_t count = 0;
     std::string ids;
 };
-std::string source_written_line(std::string_view source_path, std::size_t written, std::string_view po_path,
+std::string source_written_line(std::string_view source_path, std::size_t from_po, std::size_t kept, std::string_view po_path,
                                 const LeftOut& untranslated, const LeftOut& fuzzy, const LeftOut& stale,
                                 std::size_t not_in_reference);
