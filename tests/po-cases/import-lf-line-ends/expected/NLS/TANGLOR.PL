@@ -2,5 +2,4 @@
 # Polish
 
 1.0:TANGLOR 1.2 - nowy
-# 2.x errors
 2.1:Nie mo¾na otworzy† %s
