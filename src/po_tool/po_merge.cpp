@@ -241,7 +241,10 @@ std::string id_ranges(const std::vector<std::uint16_t>& ids, const std::vector<s
         while (last + 1 < order.size() && listed[order[last + 1]] && order[last + 1] >> 8 == order[index] >> 8) ++last;
         if (!text.empty()) text += ", ";
         text += message_id_text(order[index]);
-        if (last != index) text += "-" + message_id_text(order[last]);
+        if (last != index) {
+            text += '-';
+            text += message_id_text(order[last]);
+        }
         index = last + 1;
     }
     return text;
