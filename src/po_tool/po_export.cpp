@@ -211,7 +211,10 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         PoEntry entry = old != nullptr ? translator_entry(template_entry, *old) : template_entry;
         const PoTranslation po = translation_of(old);
         const std::optional<MergeBaseEntry> base = base_entry(input.base, id);
-        MergeOutcome outcome = old == nullptr ? MergeOutcome::keep_source : merge_message(source, po, base);
+        // An entry the PO file lacks is the PO file's edit when the merge
+        // base knows a translation there, as import takes it; else the
+        // message is new to the PO file and the source fills it.
+        MergeOutcome outcome = input.existing == nullptr ? MergeOutcome::keep_source : merge_message(source, po, base);
         // Without a record, an untranslated entry is filled from the source:
         // the PO file has nothing there to lose.
         if (!base && po.text.empty() && source) outcome = MergeOutcome::keep_source;
@@ -231,7 +234,7 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         // Told when the PO file's text differs; a fuzzy mark that an earlier
         // export set for a changed English is no edit of its translator's.
         if (outcome == MergeOutcome::take_po && !(source && po.text == *source)) kept_from_po.push_back(id);
-        if (outcome == MergeOutcome::keep_source || (old == nullptr && !revived[id])) {
+        if (outcome == MergeOutcome::keep_source) {
             // The source's text goes into the PO file. A message the source
             // no longer has keeps its translation, marked fuzzy, for its
             // translator to see.
@@ -245,7 +248,7 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
                 if (old != nullptr) ++written.from_source;
             }
         }
-        if (old == nullptr && input.existing != nullptr) ++written.added;
+        if (old == nullptr && input.existing != nullptr && (!base || base->po == 0)) ++written.added;
         if (revived[id]) ++written.revived;
         // A changed English text: the translation stays, marked fuzzy, with
         // the English it was made for, which editors show beside the new.
@@ -306,7 +309,7 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         kept[message.id] = 1;
     }
     for (std::size_t index = 1; index < entries.size(); ++index) written.obsolete += entries[index].obsolete;
-    if (!kept_from_po.empty()) {
+    if (!kept_from_po.empty() && conflicts.empty()) {
         problems.note(place(input.po_path), kept_from_po_text(id_ranges(kept_from_po, input.reference.order),
                                                               input.po_path));
     }

@@ -271,7 +271,7 @@ std::string po_written_line(std::string_view path, const PoWritten& written, std
             changes.push_back(std::to_string(written.filled_from_source) + " filled in from " + std::string(source_path));
         }
         if (written.made_obsolete != 0) {
-            changes.push_back(std::to_string(written.made_obsolete) + " no longer in EN (made obsolete)");
+            changes.push_back(std::to_string(written.made_obsolete) + " dropped from EN");
         }
         if (written.revived != 0) changes.push_back(std::to_string(written.revived) + " back in EN");
         std::string list;
