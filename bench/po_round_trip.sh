@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # kaldrun-po on the real corpus (real_corpus.sh: 42 languages of real
-# translations, 2.8 MB of sources): the export of the template and 41 PO
-# files, and the import of the 41 PO files, against gettext's own tools on
-# the same files, msgcat (reads and writes each PO file) and msgfmt --check
-# (reads and checks each); kaldrun compiling the 42 sources, for scale.
+# translations, 2.8 MB of sources): the export of the template and 41 new PO
+# files, the export that brings the 41 existing PO files up to date, and the
+# import of the 41 PO files, against gettext's own tools on the same files,
+# msgcat (reads and writes each PO file), msgmerge --update (brings each up
+# to date with the template) and msgfmt --check (reads and checks each);
+# kaldrun compiling the 42 sources, for scale.
 #
 # usage: bench/po_round_trip.sh [BUILD_DIR] [REPETITIONS]
 #   BUILD_DIR    a build of the tools (default: build-bench, made by
@@ -53,11 +55,23 @@ median_ms() {
 
 msgcat_each() { local file; for file in out/tanglor.pot "${po_files[@]}"; do msgcat -o /dev/null "$file"; done; }
 msgfmt_each() { local file; for file in "${po_files[@]}"; do msgfmt --check -o /dev/null "$file"; done; }
+# msgmerge works on a copy, so that kaldrun-po's own files stay as it wrote them.
+cp -r out merged
+msgmerge_each() {
+    local file
+    for file in merged/*.po; do msgmerge --quiet --update --backup=off "$file" merged/tanglor.pot; done
+}
+fresh_export() {
+    rm -rf fresh
+    "$build/kaldrun-po" export --charset CP437 --charset EN=CP437 -o fresh
+}
 
 printf '%-58s %10s\n' "command (${repetitions} runs)" "median ms"
-printf '%-58s %10s\n' "kaldrun-po export --force (template + ${#po_files[@]} PO files)" \
-    "$(median_ms "$build/kaldrun-po" export --charset CP437 --charset EN=CP437 --force -o out)"
+printf '%-58s %10s\n' "kaldrun-po export, new files (template + ${#po_files[@]} PO files)" "$(median_ms fresh_export)"
 printf '%-58s %10s\n' "msgcat of the same ${#po_files[@]} + 1 files" "$(median_ms msgcat_each)"
+printf '%-58s %10s\n' "kaldrun-po export, the ${#po_files[@]} PO files brought up to date" \
+    "$(median_ms "$build/kaldrun-po" export --charset CP437 --charset EN=CP437 -o out)"
+printf '%-58s %10s\n' "msgmerge --update of the same ${#po_files[@]} files" "$(median_ms msgmerge_each)"
 printf '%-58s %10s\n' "kaldrun-po import (${#po_files[@]} PO files)" \
     "$(median_ms "$build/kaldrun-po" import --charset CP437 --charset EN=CP437 "${po_files[@]}")"
 printf '%-58s %10s\n' "msgfmt --check of the same ${#po_files[@]} files" "$(median_ms msgfmt_each)"

@@ -155,38 +155,75 @@ TEST(IdRanges, FollowEnglishOrderWithinAMajorNumber)
 TEST(MergeBaseFile, ReadsBackWhatIsWrittenAndRefusesAnythingElse)
 {
     ScratchDirectory scratch;
-    MergeBase base;
-    base.by_id[0x0102] = {source_text_digest(std::string("Fini.")), po_text_digest("Fini !", true)};
-    base.by_id[0x0200] = {0, po_text_digest("x", false)};
     const LanguageCode fr = *LanguageCode::from_argument("FR");
-    const std::string bytes = merge_base_bytes(base, fr, "po/fr.po", "NLS/TANGLOR.FR", {0x0102, 0x0200, 0x0300});
-    const std::string path = (scratch.path() / "fr.base").string();
-    scratch.write_file("fr.base", bytes);
-    const MergeBaseResult read = read_merge_base(path, fr);
-    ASSERT_EQ(read.outcome, MergeBaseRead::done);
-    for (const std::uint16_t id : {0x0102, 0x0200, 0x0300, 0x0101}) {
-        EXPECT_EQ(read.base.by_id[id].source, base.by_id[id].source) << id;
-        EXPECT_EQ(read.base.by_id[id].po, base.by_id[id].po) << id;
+    const std::vector<std::uint16_t> ids = {0x0102, 0x0200, 0x0300};
+    MergeBase older;
+    older.by_id[0x0102] = {source_text_digest(std::string("Fini.")), po_text_digest("Fini.", false)};
+    older.generation = generation_name(older, ids);
+    MergeBase newer;
+    newer.by_id[0x0102] = {source_text_digest(std::string("Fini.")), po_text_digest("Fini !", true)};
+    newer.by_id[0x0200] = {0, po_text_digest("x", false)};
+    newer.generation = generation_name(newer, ids);
+    ASSERT_NE(older.generation, newer.generation);
+
+    const auto round_trip = [&](const MergeBase& base, const std::vector<MergeBaseGeneration>& earlier) {
+        scratch.write_file("fr.base", merge_base_bytes(base, earlier, fr, "po/fr.po", "NLS/TANGLOR.FR", ids));
+        return read_merge_base((scratch.path() / "fr.base").string(), fr);
+    };
+    const MergeBaseResult first = round_trip(older, {});
+    ASSERT_EQ(first.outcome, MergeBaseRead::done);
+    const MergeBaseResult both = round_trip(newer, first.generations);
+    ASSERT_EQ(both.outcome, MergeBaseRead::done);
+    ASSERT_EQ(both.generations.size(), 2u);
+    // The newest comes first; each is found by its name.
+    for (const auto& [name, expected] : {std::pair<std::optional<std::string>, const MergeBase*>{std::nullopt, &newer},
+                                         {newer.generation, &newer},
+                                         {older.generation, &older}}) {
+        const std::optional<MergeBase> found = merge_base_generation(both, name);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->generation, expected->generation);
+        for (const std::uint16_t id : {0x0102, 0x0200, 0x0300, 0x0101}) {
+            EXPECT_EQ(found->by_id[id].source, expected->by_id[id].source) << id;
+            EXPECT_EQ(found->by_id[id].po, expected->by_id[id].po) << id;
+        }
     }
-    EXPECT_EQ(read_merge_base(path, *LanguageCode::from_argument("PL")).outcome, MergeBaseRead::other_language);
+    EXPECT_FALSE(merge_base_generation(both, std::string("0123456789abcdef")));
+
+    // Only the newest few generations are kept.
+    MergeBaseResult kept = both;
+    for (unsigned round = 0; round < kept_generations + 3; ++round) {
+        MergeBase next;
+        next.by_id[0x0300] = {source_text_digest(std::to_string(round)), 0};
+        next.generation = generation_name(next, ids);
+        kept = round_trip(next, kept.generations);
+        ASSERT_EQ(kept.outcome, MergeBaseRead::done);
+    }
+    EXPECT_EQ(kept.generations.size(), kept_generations);
+
+    EXPECT_EQ(read_merge_base((scratch.path() / "fr.base").string(), *LanguageCode::from_argument("PL")).outcome,
+              MergeBaseRead::other_language);
     EXPECT_EQ(read_merge_base((scratch.path() / "none.base").string(), fr).outcome, MergeBaseRead::missing);
     EXPECT_EQ(read_merge_base(scratch.path().string(), fr).outcome, MergeBaseRead::unreadable);
 
-    const std::string heading = "kaldrun-po merge base 1 FR\n";
+    const std::string heading = "kaldrun-po merge base 1 FR\ngeneration 0123456789abcdef\n";
     const struct {
         std::string bytes;
         std::uint64_t line;
     } malformed[] = {
         {"", 1},
-        {"# only a comment\n", 1},
+        {"# only a comment\n", 2},
         {"kaldrun-po merge base 2 FR\n", 1},
-        {heading + "1.2 0123456789abcdef\n", 2},
-        {heading + "1.2 0123456789abcdeg -\n", 2},
-        {heading + "1.2 0123456789ABCDEF -\n", 2},
-        {heading + "1.2 0000000000000000 -\n", 2},
-        {heading + "1.256 - -\n", 2},
-        {heading + "1.2 - - \n", 2},
-        {heading + "\n# note\n1.2 - -x\n", 4},
+        {"kaldrun-po merge base 1 FR\n1.2 - -\nend\n", 2},
+        {"kaldrun-po merge base 1 FR\ngeneration 0000000000000000\nend\n", 2},
+        {heading + "1.2 0123456789abcdef\nend\n", 3},
+        {heading + "1.2 0123456789abcdeg -\nend\n", 3},
+        {heading + "1.2 0123456789ABCDEF -\nend\n", 3},
+        {heading + "1.2 0000000000000000 -\nend\n", 3},
+        {heading + "1.256 - -\nend\n", 3},
+        {heading + "1.2 - - \nend\n", 3},
+        {heading + "\n# note\n1.2 - -x\nend\n", 5},
+        {heading + "1.2 - -\n", 4},  // cut short: no end line
+        {heading + "1.2 - -\nend\n1.3 - -\n", 5},
     };
     for (const auto& c : malformed) {
         scratch.write_file("bad.base", c.bytes);

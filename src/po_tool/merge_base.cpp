@@ -4,10 +4,11 @@
 #include "platform/whole_file.h"
 #include "po_tool/language_source.h"
 
-
 namespace {
 
 constexpr std::string_view heading = "kaldrun-po merge base 1 ";
+constexpr std::string_view generation_keyword = "generation ";
+constexpr std::string_view end_line = "end";
 
 // FNV-1a, 64 bits: no cryptographic strength is needed, only that two texts
 // a person wrote do not share a digest by chance. Never 0, which stands for
@@ -40,20 +41,23 @@ std::optional<TextDigest> parse_digest(std::string_view text)
     return value;
 }
 
-std::string digest_text(TextDigest digest)
+std::string hex_digits(std::uint64_t value)
 {
-    if (digest == 0) return "-";
     std::string text(16, '0');
-    for (std::size_t at = 16; at-- > 0; digest >>= 4) text[at] = "0123456789abcdef"[digest & 0xF];
+    for (std::size_t at = 16; at-- > 0; value >>= 4) text[at] = "0123456789abcdef"[value & 0xF];
     return text;
+}
+
+std::string digest_text(TextDigest digest) { return digest == 0 ? "-" : hex_digits(digest); }
+
+std::string message_line(std::uint16_t id, const MergeBaseEntry& entry)
+{
+    return message_id_text(id) + " " + digest_text(entry.source) + " " + digest_text(entry.po) + "\n";
 }
 
 } // namespace
 
-TextDigest source_text_digest(const std::optional<std::string>& text)
-{
-    return text ? fnv1a("=", *text) : 0;
-}
+TextDigest source_text_digest(const std::optional<std::string>& text) { return text ? fnv1a("=", *text) : 0; }
 
 TextDigest po_text_digest(std::string_view translation, bool fuzzy)
 {
@@ -74,7 +78,7 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
 {
     MergeBaseResult result;
     std::vector<unsigned char> file;
-    switch (read_whole_file(path.c_str(), 16u << 20, file)) {
+    switch (read_whole_file(path.c_str(), 64u << 20, file)) {
     case WholeFileRead::cannot_open:
         result.outcome = path_exists(path) ? MergeBaseRead::unreadable : MergeBaseRead::missing;
         return result;
@@ -86,9 +90,15 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
         break;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-    bool heading_seen = false;
+    enum class Expect { heading, generation, line, nothing } expect = Expect::heading;
     std::uint64_t number = 0;
     std::size_t at = 0;
+    const auto malformed = [&](std::uint64_t line) {
+        result.outcome = MergeBaseRead::malformed;
+        result.bad_line = line;
+        result.generations.clear();
+        return result;
+    };
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string_view::npos) end = bytes.size();
@@ -97,51 +107,92 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
-        const auto malformed = [&] {
-            result.outcome = MergeBaseRead::malformed;
-            result.bad_line = number;
-            return result;
-        };
-        if (!heading_seen) {
-            if (!line.starts_with(heading)) return malformed();
+        if (expect == Expect::nothing) return malformed(number);
+        if (expect == Expect::heading) {
+            if (!line.starts_with(heading)) return malformed(number);
             const std::string_view language = line.substr(heading.size());
             if (language != code.c_str()) {
                 result.outcome = MergeBaseRead::other_language;
                 result.language = std::string(language);
                 return result;
             }
-            heading_seen = true;
+            expect = Expect::generation;
             continue;
         }
+        if (line.starts_with(generation_keyword)) {
+            const std::string_view name = line.substr(generation_keyword.size());
+            const std::optional<TextDigest> digest = parse_digest(name);
+            if (!digest || *digest == 0) return malformed(number);
+            result.generations.push_back({std::string(name), {}});
+            expect = Expect::line;
+            continue;
+        }
+        if (line == end_line && expect == Expect::line) {
+            expect = Expect::nothing;
+            continue;
+        }
+        if (expect != Expect::line) return malformed(number);
         const std::size_t first_space = line.find(' ');
-        const std::size_t second_space = first_space == std::string_view::npos ? first_space : line.find(' ', first_space + 1);
-        if (second_space == std::string_view::npos) return malformed();
+        const std::size_t second_space =
+            first_space == std::string_view::npos ? first_space : line.find(' ', first_space + 1);
+        if (second_space == std::string_view::npos) return malformed(number);
         const std::optional<std::uint16_t> id = parse_message_id_text(line.substr(0, first_space));
         const std::optional<TextDigest> source = parse_digest(line.substr(first_space + 1, second_space - first_space - 1));
         const std::optional<TextDigest> po = parse_digest(line.substr(second_space + 1));
-        if (!id || !source || !po) return malformed();
-        result.base.by_id[*id] = {*source, *po};
+        if (!id || !source || !po) return malformed(number);
+        result.generations.back().entries.push_back({*id, {*source, *po}});
     }
-    if (!heading_seen) {
-        result.outcome = MergeBaseRead::malformed;
-        result.bad_line = number == 0 ? 1 : number;
-        return result;
-    }
+    // A file that stops before its "end" line was cut short.
+    if (expect != Expect::nothing) return malformed(number + 1);
     result.outcome = MergeBaseRead::done;
     return result;
 }
 
-std::string merge_base_bytes(const MergeBase& base, LanguageCode code, std::string_view po_path,
-                             std::string_view source_path, const std::vector<std::uint16_t>& ids)
+std::optional<MergeBase> merge_base_generation(const MergeBaseResult& file, const std::optional<std::string>& generation)
+{
+    for (const MergeBaseGeneration& candidate : file.generations) {
+        if (generation && candidate.generation != *generation) continue;
+        MergeBase base;
+        base.generation = candidate.generation;
+        for (const auto& [id, entry] : candidate.entries) base.by_id[id] = entry;
+        return base;
+    }
+    return std::nullopt;
+}
+
+std::string generation_name(const MergeBase& base, const std::vector<std::uint16_t>& ids)
+{
+    std::string lines;
+    for (const std::uint16_t id : ids) lines += message_line(id, base.by_id[id]);
+    return hex_digits(fnv1a("generation", lines));
+}
+
+std::string merge_base_bytes(const MergeBase& base, const std::vector<MergeBaseGeneration>& earlier, LanguageCode code,
+                             std::string_view po_path, std::string_view source_path,
+                             const std::vector<std::uint16_t>& ids)
 {
     std::string bytes = "# What " + std::string(po_path) + " and " + std::string(source_path) +
                         " held when kaldrun-po last brought them\n"
                         "# together, so that it can tell which of the two was edited since. Written by\n"
-                        "# kaldrun-po export and import; keep it beside the PO file, and do not edit it.\n" +
-                        std::string(heading) + code.c_str() + "\n";
-    for (const std::uint16_t id : ids) {
-        const MergeBaseEntry& entry = base.by_id[id];
-        bytes += message_id_text(id) + " " + digest_text(entry.source) + " " + digest_text(entry.po) + "\n";
+                        "# kaldrun-po export and import; keep it beside the PO file, and do not edit it.\n";
+    bytes += heading;
+    bytes += code.c_str();
+    bytes += "\n";
+    bytes += generation_keyword;
+    bytes += base.generation;
+    bytes += "\n";
+    for (const std::uint16_t id : ids) bytes += message_line(id, base.by_id[id]);
+    std::size_t kept = 1;
+    for (const MergeBaseGeneration& generation : earlier) {
+        if (kept == kept_generations) break;
+        if (generation.generation == base.generation) continue;
+        bytes += generation_keyword;
+        bytes += generation.generation;
+        bytes += "\n";
+        for (const auto& [id, entry] : generation.entries) bytes += message_line(id, entry);
+        ++kept;
     }
+    bytes += end_line;
+    bytes += "\n";
     return bytes;
 }

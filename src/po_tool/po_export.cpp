@@ -4,6 +4,7 @@
 #include "check/printf_format.h"
 #include "platform/directory_listing.h"
 #include "platform/file_replace.h"
+#include "platform/whole_file.h"
 #include "po/po_file.h"
 #include "po_tool/language_source.h"
 #include "po_tool/po_command.h"
@@ -221,8 +222,14 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         if (outcome == MergeOutcome::conflict) {
             if (input.options.force) {
                 outcome = MergeOutcome::take_po;
+                problems.warning(place(input.po_path, old != nullptr ? old->translation_line : 0),
+                                 conflict_settled_text(message_id_text(id), input.po_path, input.source.path,
+                                                       source.value_or("")));
             } else if (input.options.keep_source) {
                 outcome = MergeOutcome::keep_source;
+                problems.warning(place(input.po_path, old != nullptr ? old->translation_line : 0),
+                                 conflict_settled_text(message_id_text(id), input.source.path, input.po_path,
+                                                       po.text));
             } else {
                 problems.error(place(input.po_path, old != nullptr ? old->translation_line : 0),
                                conflict_text(message_id_text(id), input.source.path, source, input.po_path, po.text,
@@ -233,7 +240,9 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         }
         // Told when the PO file's text differs; a fuzzy mark that an earlier
         // export set for a changed English is no edit of its translator's.
-        if (outcome == MergeOutcome::take_po && !(source && po.text == *source)) kept_from_po.push_back(id);
+        if (outcome == MergeOutcome::take_po && !(source && po.text == *source) && !revived[id]) {
+            kept_from_po.push_back(id);
+        }
         if (outcome == MergeOutcome::keep_source) {
             // The source's text goes into the PO file. A message the source
             // no longer has keeps its translation, marked fuzzy, for its
@@ -443,7 +452,8 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     for (const SourceMessage8& message : messages) source_by_id[message.id] = &message;
 
     std::optional<MergeBase> base;
-    if (existing && !read_base_for(po_path, code, base, problems)) return failed();
+    std::vector<MergeBaseGeneration> generations;
+    if (existing && !read_base_for(po_path, code, header_of(*existing), base, generations, problems)) return failed();
 
     auto next_base = std::make_unique<MergeBase>();
     PoWritten written;
@@ -451,14 +461,24 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     written.new_language = source.state == SourceState::missing;
     const LanguageInput input{code,     options, template_po, reference, po_path, source, source_by_id, messages,
                               existing ? &*existing : nullptr, *existing_by_id, base, code_page};
-    const std::vector<PoEntry> entries = language_entries(input, *next_base, written, problems);
+    std::vector<PoEntry> entries = language_entries(input, *next_base, written, problems);
     if (problems.errors != errors_before) return failed();
 
-    if (!write_whole(po_path, write_po(entries), problems)) return failed();
+    // The PO file names the generation of the base it is written with.
+    next_base->generation = generation_name(*next_base, reference.order);
+    std::string& header_fields = entries.front().translations.front();
+    header_fields = with_header_field(header_fields, generation_header_field, next_base->generation);
+    const std::string bytes = write_po(entries);
+    if (existing) {
+        std::vector<unsigned char> old_bytes;
+        written.rewritten = read_whole_file(po_path.c_str(), SIZE_MAX, old_bytes) != WholeFileRead::done ||
+                            std::string_view(reinterpret_cast<const char*>(old_bytes.data()), old_bytes.size()) != bytes;
+    }
+    if (!write_whole(po_path, bytes, problems)) return failed();
     std::fputs(po_written_line(po_path, written, source.path).c_str(), out);
     const std::string base_path = merge_base_path(po_path);
     const ReplaceFailure failure =
-        replace_file(base_path, merge_base_bytes(*next_base, code, po_path, source.path, reference.order));
+        replace_file(base_path, merge_base_bytes(*next_base, generations, code, po_path, source.path, reference.order));
     if (failure != ReplaceFailure::none) {
         problems.error(place(base_path), cannot_write_base_text(static_cast<int>(failure), po_path));
         return false;

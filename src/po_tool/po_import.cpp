@@ -190,8 +190,12 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
         if (outcome == MergeOutcome::conflict) {
             if (input.options.force) {
                 outcome = MergeOutcome::take_po;
+                problems.warning(place(input.po_path, entry != nullptr ? entry->translation_line : 0),
+                                 conflict_settled_text(id_text, input.po_path, input.target.path, source.value_or("")));
             } else if (input.options.keep_source) {
                 outcome = MergeOutcome::keep_source;
+                problems.warning(place(input.target.path, old != nullptr ? old->line : 0),
+                                 conflict_settled_text(id_text, input.target.path, input.po_path, po.text));
             } else {
                 problems.error(place(input.po_path, entry != nullptr ? entry->translation_line : 0),
                                conflict_text(id_text, input.target.path, source, input.po_path, po.text, po.fuzzy,
@@ -204,7 +208,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
         if (outcome == MergeOutcome::keep_source || outcome == MergeOutcome::unchanged) {
             // The source keeps its text; the next export carries an edit of it
             // into the PO file, so its base stays as it was.
-            result.kept_from_source.push_back(id);
+            if (outcome == MergeOutcome::keep_source) result.kept_from_source.push_back(id);
             keep_source();
             continue;
         }
@@ -305,7 +309,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     }
 
     std::optional<MergeBase> base;
-    if (!read_base_for(po_path, *code, base, problems)) return failed();
+    std::vector<MergeBaseGeneration> generations;
+    if (!read_base_for(po_path, *code, header, base, generations, problems)) return failed();
 
     for (const PoEntry& entry : po->entries) {
         if (entry.obsolete || entry.is_header() || !entry.context) continue;
@@ -356,9 +361,15 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
                       kept_from_source_text(id_ranges(translations.kept_from_source, reference.order), po_path,
                                             code->c_str()));
     }
+    // The PO file is not written: the base goes on under the generation it
+    // names, so that the next export knows it.
+    const std::optional<std::string> named = generation_of_po(header);
+    next_base->generation = named   ? *named
+                            : base  ? base->generation
+                                    : generation_name(*next_base, reference.order);
     const std::string base_path = merge_base_path(po_path);
-    const ReplaceFailure base_failure =
-        replace_file(base_path, merge_base_bytes(*next_base, *code, po_path, target.path, reference.order));
+    const ReplaceFailure base_failure = replace_file(
+        base_path, merge_base_bytes(*next_base, generations, *code, po_path, target.path, reference.order));
     if (base_failure != ReplaceFailure::none) {
         problems.error(place(base_path), cannot_write_base_text(static_cast<int>(base_failure), target.path));
         return false;

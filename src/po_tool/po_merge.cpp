@@ -193,23 +193,32 @@ MergeOutcome merge_message(const std::optional<std::string>& source, const PoTra
     return MergeOutcome::conflict;
 }
 
-bool read_base_for(const std::string& po_path, LanguageCode code, std::optional<MergeBase>& base, Problems& problems)
+std::optional<std::string> generation_of_po(const PoEntry* header)
+{
+    if (header == nullptr || header->translations.empty()) return std::nullopt;
+    std::optional<std::string> generation = header_field(header->translations.front(), generation_header_field);
+    if (!generation || generation->empty()) return std::nullopt;
+    return generation;
+}
+
+bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry* po_header,
+                   std::optional<MergeBase>& base, std::vector<MergeBaseGeneration>& generations, Problems& problems)
 {
     const std::string path = merge_base_path(po_path);
     MergeBaseResult read = read_merge_base(path, code);
+    base.reset();
+    generations.clear();
     switch (read.outcome) {
     case MergeBaseRead::done:
-        base = std::move(read.base);
-        return true;
+        break;
     case MergeBaseRead::missing:
-        base.reset();
         return true;
     case MergeBaseRead::other_language:
-        // A PO file copied with its base: a record of another language's
-        // edits says nothing of this one's.
-        problems.warning(place(path), merge_base_of_other_language_text(read.language, code.c_str()));
-        base.reset();
-        return true;
+        // A link to another language's record, or a PO file given --lang
+        // for a language its name does not say: writing this language's
+        // record here would destroy that one.
+        problems.error(place(path), merge_base_of_other_language_text(read.language, code.c_str(), path));
+        return false;
     case MergeBaseRead::unreadable:
         problems.error(place(path), merge_base_unreadable_text(path));
         return false;
@@ -217,7 +226,13 @@ bool read_base_for(const std::string& po_path, LanguageCode code, std::optional<
         problems.error(place(path, read.bad_line), merge_base_malformed_text(path));
         return false;
     }
-    return false;
+    const std::optional<std::string> named = generation_of_po(po_header);
+    base = merge_base_generation(read, named);
+    if (!base && named) {
+        problems.warning(place(po_path), po_older_than_base_text(path));
+    }
+    generations = std::move(read.generations);
+    return true;
 }
 
 std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, std::uint16_t id)

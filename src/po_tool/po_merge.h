@@ -69,11 +69,18 @@ enum class MergeOutcome {
 MergeOutcome merge_message(const std::optional<std::string>& source, const PoTranslation& po,
                            const std::optional<MergeBaseEntry>& base);
 
-// The merge base of one language read for path's PO file; a base that
-// cannot be read is an error, never taken for a missing one. Returns false
-// after an error; base is nothing when there is no record.
-bool read_base_for(const std::string& po_path, LanguageCode code, std::optional<MergeBase>& base,
-                   Problems& problems);
+// The merge base of one language read for the PO file at po_path, whose
+// header is po_header (nullptr: a new PO file): the generation that the
+// header names, else the newest. A base that cannot be read, or that is
+// another language's, is an error, never taken for a missing one. Returns
+// false after an error; base is nothing when there is no record (also of a
+// PO file written by an export the base no longer remembers, with a
+// warning); generations, every generation of the file, to keep.
+bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry* po_header,
+                   std::optional<MergeBase>& base, std::vector<MergeBaseGeneration>& generations, Problems& problems);
+
+// The generation that a PO file's header names, or nothing.
+std::optional<std::string> generation_of_po(const PoEntry* header);
 
 // A message's base within an optional whole.
 std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, std::uint16_t id);

@@ -276,7 +276,8 @@ std::string po_written_line(std::string_view path, const PoWritten& written, std
         if (written.revived != 0) changes.push_back(std::to_string(written.revived) + " back in EN");
         std::string list;
         for (const std::string& change : changes) list += (list.empty() ? "" : ", ") + change;
-        line += "; updated: " + (list.empty() ? std::string("no change") : list);
+        if (list.empty()) list = written.rewritten ? "laid out anew" : "no change";
+        line += "; updated: " + list;
     }
     return line + "\n";
 }
@@ -294,10 +295,26 @@ std::string unknown_recorded_code_page_text(std::string_view name)
            " in the X-Kaldrun-Code-Page header; the code pages are " + code_page_list();
 }
 
-std::string merge_base_of_other_language_text(std::string_view language, std::string_view code)
+std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path)
 {
     return "is the record of " + std::string(language) + ", not of " + std::string(code) +
-           "; not used: every message that differs between the PO file and the source is a conflict";
+           " (a link to another language's record, or a PO file named for another language?); nothing written: "
+           "give the PO file a name of its own language, or remove " +
+           std::string(path) + " to compare the PO file and the source without a record";
+}
+
+std::string po_older_than_base_text(std::string_view base_path)
+{
+    return "was written by an export that " + std::string(base_path) +
+           " no longer records (an older copy of the file?); every message that differs between it and the source "
+           "is a conflict";
+}
+
+std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from,
+                                  std::string_view dropped_text)
+{
+    return std::string(id) + ": the text of " + std::string(taken_from) + " is kept, as asked; that of " +
+           std::string(dropped_from) + (dropped_text.empty() ? std::string(" was none") : " was " + quoted(dropped_text));
 }
 
 std::string merge_base_unreadable_text(std::string_view path)

@@ -64,13 +64,16 @@ struct PoWritten {
     std::size_t filled_from_source = 0;  // untranslated entries the source has a text for
     std::size_t made_obsolete = 0;       // entries of messages that EN dropped
     std::size_t revived = 0;             // obsolete entries of messages that EN has again
+    bool rewritten = false;              // the file's bytes change
     std::size_t kept_from_po = 0;    // edits of the PO file that import is yet to read
 };
 std::string po_written_line(std::string_view path, const PoWritten& written, std::string_view source_path);
 std::string po_language_differs_text(std::string_view by_header, std::string_view code);
 std::string unknown_recorded_code_page_text(std::string_view name);
-std::string merge_base_of_other_language_text(std::string_view language, std::string_view code);
+std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path);
 std::string merge_base_unreadable_text(std::string_view path);
+std::string po_older_than_base_text(std::string_view base_path);
+std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from, std::string_view dropped_text);
 std::string merge_base_malformed_text(std::string_view path);
 std::string cannot_write_base_text(int failure, std::string_view written_path);
 std::string conflict_text(std::string_view id, std::string_view source_path, const std::optional<std::string>& source,
