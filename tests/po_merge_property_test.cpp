@@ -327,6 +327,55 @@ TEST(PoMergeBase, AnEntryDeletedFromThePoFileIsAnEditForExportAsForImport)
     }
 }
 
+// A PO file mailed to a translator before a later export (which carried a
+// source fix into po/fr.po) comes back and is copied over po/fr.po: it is
+// merged against what it was made from, so the fix since is kept, not
+// undone, and the translator's edit is taken.
+TEST(PoMergeBase, APoFileSentBeforeALaterExportKeepsTheFixesMadeSince)
+{
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", source_bytes("English", false, small_english));
+    scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, small_french));
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    const std::string sent = scratch.read_file("po/fr.po").value_or("");
+
+    std::vector<std::pair<std::string, std::string>> french = small_french;
+    french[1].second = "Termin\xc3\xa9.";
+    scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, french));
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+
+    std::string returned = sent;
+    const std::string disk_full = "msgstr \"Disque plein\"";
+    ASSERT_NE(returned.find(disk_full), std::string::npos) << returned;
+    returned.replace(returned.find(disk_full), disk_full.size(), "msgstr \"Le disque est plein\"");
+    scratch.write_file("po/fr.po", returned);
+    const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+    const std::map<std::string, std::string> texts = source_texts(scratch.read_file("NLS/TANGLOR.FR").value_or(""));
+    EXPECT_EQ(texts.at("1.2"), "Termin\xc3\xa9.");
+    EXPECT_EQ(texts.at("2.2"), "Le disque est plein");
+
+    // A copy older than every generation the base keeps is merged as if
+    // there were no base: the two differing texts are a conflict.
+    std::string unknown = returned;
+    const std::size_t field = unknown.find("X-Kaldrun-Base: ");
+    ASSERT_NE(field, std::string::npos) << unknown;
+    unknown.replace(field + 16, 16, "0123456789abcdef");
+    french[1].second = "C'est fini.";
+    french[4].second = "Le disque est plein";
+    scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, french));
+    scratch.write_file("po/fr.po", unknown);
+    const ProgramResult refused = run_po({"import", "po/fr.po"}, scratch.path());
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_NE(refused.standard_error.find("1.2: the two differ, and no record"), std::string::npos)
+        << refused.standard_error;
+    EXPECT_EQ(refused.standard_error.find("2.2:"), std::string::npos) << refused.standard_error;
+    EXPECT_NE(refused.standard_error.find("po/fr.po: warning: was written by an export that po/fr.base no longer "
+                                          "records"),
+              std::string::npos)
+        << refused.standard_error;
+}
+
 // ---------------------------------------------------------------------------
 // Seeded random edits on both sides: none may be lost without a conflict.
 
