@@ -414,7 +414,8 @@ std::string language_imported_twice_text(std::string_view code, std::string_view
 
 std::string missing_context_text()
 {
-    return "an entry without msgctxt: every message is named by its identifier, msgctxt \"major.minor\"";
+    return "an entry without msgctxt: every message is named by its identifier, msgctxt \"major.minor\"; "
+           "add the msgctxt of the message it translates, or delete the entry";
 }
 
 std::string bad_context_text(std::string_view context)
