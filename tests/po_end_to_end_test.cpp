@@ -340,7 +340,8 @@ TEST(PoWindows, ExportAndImportGiveTheSameBytesAsHere)
     if (windows_binary == nullptr || wine == nullptr) GTEST_SKIP() << "no Windows build to compare with";
 
     const std::vector<std::vector<std::string>> steps = {
-        {"export"}, {"export", "--force", "-o", "again", "fr"}, {"import", "po/fr.po", "po/pl.po"}};
+        {"export"}, {"export", "--force", "-o", "again", "fr"}, {"import", "po/fr.po", "po/pl.po"},
+        {"export", "fr"}, {"import", "again/fr.po"}};
     ScratchDirectory here;
     ScratchDirectory windows;
     copy_example(here);
