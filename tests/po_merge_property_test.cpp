@@ -376,6 +376,37 @@ TEST(PoMergeBase, APoFileSentBeforeALaterExportKeepsTheFixesMadeSince)
         << refused.standard_error;
 }
 
+// After an import has taken a translator's edit, the next export finds
+// nothing to change: only the generation the PO file names moves on, which
+// is no change to tell. A copy of the PO file imported from elsewhere has no
+// base beside it, and is told so.
+TEST(PoMergeBase, AnExportAfterAnImportChangesNothingAndACopyIsTold)
+{
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", source_bytes("English", false, small_english));
+    scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, small_french));
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    std::string po = scratch.read_file("po/fr.po").value_or("");
+    const std::string disk_full = "msgstr \"Disque plein\"";
+    po.replace(po.find(disk_full), disk_full.size(), "msgstr \"Le disque est plein\"");
+    scratch.write_file("po/fr.po", po);
+    ASSERT_EQ(run_po({"import", "po/fr.po"}, scratch.path()).exit_status, 0);
+    const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+    ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+    EXPECT_NE(exported.standard_output.find("po/fr.po: 5 of 5 messages translated, from NLS/TANGLOR.FR; updated: no "
+                                            "change\n"),
+              std::string::npos)
+        << exported.standard_output;
+
+    scratch.write_file("mail/fr.po", scratch.read_file("po/fr.po").value_or(""));
+    const ProgramResult copy = run_po({"import", "mail/fr.po"}, scratch.path());
+    EXPECT_EQ(copy.exit_status, 0) << copy.standard_error;
+    EXPECT_NE(copy.standard_error.find("mail/fr.po: warning: names a merge base (X-Kaldrun-Base), and there is none "
+                                       "beside it (mail/fr.base)"),
+              std::string::npos)
+        << copy.standard_error;
+}
+
 // ---------------------------------------------------------------------------
 // Seeded random edits on both sides: none may be lost without a conflict.
 

@@ -210,8 +210,8 @@ TEST(MergeBaseFile, ReadsBackWhatIsWrittenAndRefusesAnythingElse)
         std::string bytes;
         std::uint64_t line;
     } malformed[] = {
-        {"", 1},
-        {"# only a comment\n", 2},
+        {"", 0},  // 0: no "end" line
+        {"# only a comment\n", 0},
         {"kaldrun-po merge base 2 FR\n", 1},
         {"kaldrun-po merge base 1 FR\n1.2 - -\nend\n", 2},
         {"kaldrun-po merge base 1 FR\ngeneration 0000000000000000\nend\n", 2},
@@ -222,7 +222,7 @@ TEST(MergeBaseFile, ReadsBackWhatIsWrittenAndRefusesAnythingElse)
         {heading + "1.256 - -\nend\n", 3},
         {heading + "1.2 - - \nend\n", 3},
         {heading + "\n# note\n1.2 - -x\nend\n", 5},
-        {heading + "1.2 - -\n", 4},  // cut short: no end line
+        {heading + "1.2 - -\n", 0},  // cut short
         {heading + "1.2 - -\nend\n1.3 - -\n", 5},
     };
     for (const auto& c : malformed) {

@@ -450,6 +450,21 @@ std::string with_header_field(std::string_view header, std::string_view field, s
     return result;
 }
 
+std::string without_header_field(std::string_view header, std::string_view field)
+{
+    std::string result;
+    while (!header.empty()) {
+        const std::size_t end = std::min(header.find('\n'), header.size());
+        const std::string_view line = header.substr(0, end);
+        header.remove_prefix(end < header.size() ? end + 1 : end);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && trim_blanks(line.substr(0, colon)) == field) continue;
+        result += line;
+        result += '\n';
+    }
+    return result;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------

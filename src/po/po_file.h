@@ -70,6 +70,9 @@ std::optional<std::string> header_field(std::string_view header, std::string_vie
 // replaced where the header has one, else added at its end.
 std::string with_header_field(std::string_view header, std::string_view field, std::string_view value);
 
+// A header entry's msgstr without field's line.
+std::string without_header_field(std::string_view header, std::string_view field);
+
 // Writes entries as a PO file, laid out as gettext's msgcat writes them
 // (comments in gettext's order, "fuzzy" first among the flags, references
 // joined on lines of up to 79 columns, strings wrapped at 79 columns,

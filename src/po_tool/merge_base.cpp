@@ -41,18 +41,43 @@ std::optional<TextDigest> parse_digest(std::string_view text)
     return value;
 }
 
+void append_hex_digits(std::string& out, std::uint64_t value)
+{
+    char text[16];
+    for (std::size_t at = 16; at-- > 0; value >>= 4) text[at] = "0123456789abcdef"[value & 0xF];
+    out.append(text, 16);
+}
+
 std::string hex_digits(std::uint64_t value)
 {
-    std::string text(16, '0');
-    for (std::size_t at = 16; at-- > 0; value >>= 4) text[at] = "0123456789abcdef"[value & 0xF];
+    std::string text;
+    append_hex_digits(text, value);
     return text;
 }
 
-std::string digest_text(TextDigest digest) { return digest == 0 ? "-" : hex_digits(digest); }
-
-std::string message_line(std::uint16_t id, const MergeBaseEntry& entry)
+void append_digest(std::string& out, TextDigest digest)
 {
-    return message_id_text(id) + " " + digest_text(entry.source) + " " + digest_text(entry.po) + "\n";
+    if (digest == 0) out += '-';
+    else append_hex_digits(out, digest);
+}
+
+// Appends "major.minor SOURCE PO\n", written by hand: a base has a line for
+// every message of every language, and it is written on every run.
+void append_message_line(std::string& out, std::uint16_t id, const MergeBaseEntry& entry)
+{
+    const auto append_number = [&out](unsigned number) {
+        if (number >= 100) out += static_cast<char>('0' + number / 100);
+        if (number >= 10) out += static_cast<char>('0' + number / 10 % 10);
+        out += static_cast<char>('0' + number % 10);
+    };
+    append_number(id >> 8);
+    out += '.';
+    append_number(id & 0xFF);
+    out += ' ';
+    append_digest(out, entry.source);
+    out += ' ';
+    append_digest(out, entry.po);
+    out += '\n';
 }
 
 } // namespace
@@ -143,7 +168,7 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
         result.generations.back().entries.push_back({*id, {*source, *po}});
     }
     // A file that stops before its "end" line was cut short.
-    if (expect != Expect::nothing) return malformed(number + 1);
+    if (expect != Expect::nothing) return malformed(0);
     result.outcome = MergeBaseRead::done;
     return result;
 }
@@ -163,7 +188,7 @@ std::optional<MergeBase> merge_base_generation(const MergeBaseResult& file, cons
 std::string generation_name(const MergeBase& base, const std::vector<std::uint16_t>& ids)
 {
     std::string lines;
-    for (const std::uint16_t id : ids) lines += message_line(id, base.by_id[id]);
+    for (const std::uint16_t id : ids) append_message_line(lines, id, base.by_id[id]);
     return hex_digits(fnv1a("generation", lines));
 }
 
@@ -181,7 +206,7 @@ std::string merge_base_bytes(const MergeBase& base, const std::vector<MergeBaseG
     bytes += generation_keyword;
     bytes += base.generation;
     bytes += "\n";
-    for (const std::uint16_t id : ids) bytes += message_line(id, base.by_id[id]);
+    for (const std::uint16_t id : ids) append_message_line(bytes, id, base.by_id[id]);
     std::size_t kept = 1;
     for (const MergeBaseGeneration& generation : earlier) {
         if (kept == kept_generations) break;
@@ -189,7 +214,7 @@ std::string merge_base_bytes(const MergeBase& base, const std::vector<MergeBaseG
         bytes += generation_keyword;
         bytes += generation.generation;
         bytes += "\n";
-        for (const auto& [id, entry] : generation.entries) bytes += message_line(id, entry);
+        for (const auto& [id, entry] : generation.entries) append_message_line(bytes, id, entry);
         ++kept;
     }
     bytes += end_line;

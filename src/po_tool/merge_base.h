@@ -82,7 +82,7 @@ enum class MergeBaseRead { done, missing, unreadable, malformed, other_language 
 struct MergeBaseResult {
     MergeBaseRead outcome = MergeBaseRead::missing;
     std::vector<MergeBaseGeneration> generations;  // newest first
-    std::uint64_t bad_line = 0;  // malformed: the first line that is not as above
+    std::uint64_t bad_line = 0;  // malformed: the first line that is not as above; 0: no "end" line
     std::string language;        // other_language: the code the file names
 };
 

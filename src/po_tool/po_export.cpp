@@ -470,9 +470,21 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     header_fields = with_header_field(header_fields, generation_header_field, next_base->generation);
     const std::string bytes = write_po(entries);
     if (existing) {
+        // Laid out anew: the file's bytes change beyond the generation it
+        // names, which changes whenever an import has merged it.
         std::vector<unsigned char> old_bytes;
-        written.rewritten = read_whole_file(po_path.c_str(), SIZE_MAX, old_bytes) != WholeFileRead::done ||
-                            std::string_view(reinterpret_cast<const char*>(old_bytes.data()), old_bytes.size()) != bytes;
+        const bool read = read_whole_file(po_path.c_str(), SIZE_MAX, old_bytes) == WholeFileRead::done;
+        const std::string_view old(reinterpret_cast<const char*>(old_bytes.data()), old_bytes.size());
+        const std::optional<std::string> old_generation = generation_of_po(header_of(*existing));
+        if (!read) {
+            written.rewritten = true;
+        } else if (old != bytes) {
+            std::vector<PoEntry> as_before = entries;
+            std::string& fields = as_before.front().translations.front();
+            fields = old_generation ? with_header_field(fields, generation_header_field, *old_generation)
+                                    : without_header_field(fields, generation_header_field);
+            written.rewritten = old != write_po(as_before);
+        }
     }
     if (!write_whole(po_path, bytes, problems)) return failed();
     std::fputs(po_written_line(po_path, written, source.path).c_str(), out);

@@ -219,9 +219,11 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
                 converted_translation(po.text, id_text, input.code_page, place(input.po_path, entry->translation_line),
                                       input.target, input.code, no_code_page_told, problems);
             if (bytes) {
-                std::string utf8;
-                source_bytes_to_utf8(*bytes, input.code_page, utf8);
-                next.source = source_text_digest(utf8);
+                // The source's text is the translation less its trailing
+                // spaces, which the source cannot hold.
+                std::string_view written = po.text;
+                while (!written.empty() && written.back() == ' ') written.remove_suffix(1);
+                next.source = source_text_digest(std::string(written));
                 result.by_id[id] = std::move(bytes);
                 ++result.from_po;
             }

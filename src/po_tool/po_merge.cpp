@@ -212,6 +212,8 @@ bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry*
     case MergeBaseRead::done:
         break;
     case MergeBaseRead::missing:
+        // A PO file exported with a base, found without one: a copy.
+        if (generation_of_po(po_header)) problems.warning(place(po_path), merge_base_missing_text(path));
         return true;
     case MergeBaseRead::other_language:
         // A link to another language's record, or a PO file given --lang
@@ -223,7 +225,8 @@ bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry*
         problems.error(place(path), merge_base_unreadable_text(path));
         return false;
     case MergeBaseRead::malformed:
-        problems.error(place(path, read.bad_line), merge_base_malformed_text(path));
+        if (read.bad_line == 0) problems.error(place(path), merge_base_cut_short_text(path));
+        else problems.error(place(path, read.bad_line), merge_base_malformed_text(path));
         return false;
     }
     const std::optional<std::string> named = generation_of_po(po_header);

@@ -300,16 +300,30 @@ std::string unknown_recorded_code_page_text(std::string_view name)
 std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path)
 {
     return "is the record of " + std::string(language) + ", not of " + std::string(code) +
-           " (a link to another language's record, or a PO file named for another language?); nothing written: "
-           "give the PO file a name of its own language, or remove " +
-           std::string(path) + " to compare the PO file and the source without a record";
+           "; nothing written: if the PO file holds " + std::string(code) +
+           ", give it a name of its own (the record of a PO file stands beside it, under its name); if " +
+           std::string(path) + " is a link to another language's record, replace the link by nothing";
+}
+
+std::string merge_base_missing_text(std::string_view base_path)
+{
+    return "names a merge base (X-Kaldrun-Base), and there is none beside it (" + std::string(base_path) +
+           "): is it a copy? Put it back in the place it was exported to, and import it there; here it is merged "
+           "without a record, so every message whose two texts differ is a conflict";
+}
+
+std::string merge_base_cut_short_text(std::string_view path)
+{
+    return "ends before its \"end\" line: cut short? Nothing is written without this record of which side of each "
+           "message was edited: restore the file, or remove " +
+           std::string(path) + " to compare the PO file and the source without it";
 }
 
 std::string po_older_than_base_text(std::string_view base_path)
 {
     return "was written by an export that " + std::string(base_path) +
-           " no longer records (an older copy of the file?); every message that differs between it and the source "
-           "is a conflict";
+           " no longer records (an older copy of the file?); it is merged without a record, so every message whose "
+           "two texts differ is a conflict";
 }
 
 std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from,

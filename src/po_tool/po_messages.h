@@ -73,6 +73,8 @@ std::string unknown_recorded_code_page_text(std::string_view name);
 std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path);
 std::string merge_base_unreadable_text(std::string_view path);
 std::string po_older_than_base_text(std::string_view base_path);
+std::string merge_base_missing_text(std::string_view base_path);
+std::string merge_base_cut_short_text(std::string_view path);
 std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from, std::string_view dropped_text);
 std::string merge_base_malformed_text(std::string_view path);
 std::string cannot_write_base_text(int failure, std::string_view written_path);
