@@ -129,14 +129,27 @@ std::optional<std::uint16_t> parse_message_id_text(std::string_view text)
     return static_cast<std::uint16_t>(numbers[0] << 8 | numbers[1]);
 }
 
+namespace {
+
+// The length of the run of ASCII bytes that text starts with: copied whole,
+// as most of a message's bytes are.
+std::size_t ascii_run(std::string_view text)
+{
+    std::size_t length = 0;
+    while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+    return length;
+}
+
+} // namespace
+
 std::optional<std::size_t> source_bytes_to_utf8(std::string_view bytes, const CodePage* code_page, std::string& out)
 {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const std::size_t ascii = ascii_run(bytes.substr(at));
+        out.append(bytes.data() + at, ascii);
+        at += ascii;
+        if (at == bytes.size()) break;
         const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte < 0x80) {
-            out.push_back(static_cast<char>(byte));
-            continue;
-        }
         if (code_page == nullptr) return at;
         const char32_t character = character_of_byte(*code_page, byte);
         if (character == undefined_character) return at;
@@ -148,6 +161,10 @@ std::optional<std::size_t> source_bytes_to_utf8(std::string_view bytes, const Co
 std::optional<char32_t> utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, std::string& out)
 {
     for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t ascii = ascii_run(utf8.substr(at));
+        out.append(utf8.data() + at, ascii);
+        at += ascii;
+        if (at == utf8.size()) break;
         const Utf8Character decoded = decode_utf8(utf8, at);
         if (decoded.length == 0) return static_cast<char32_t>(static_cast<unsigned char>(utf8[at]));
         at += decoded.length;
