@@ -302,7 +302,7 @@ std::string merge_base_of_other_language_text(std::string_view language, std::st
     return "is the record of " + std::string(language) + ", not of " + std::string(code) +
            "; nothing written: if the PO file holds " + std::string(code) +
            ", give it a name of its own (the record of a PO file stands beside it, under its name); if " +
-           std::string(path) + " is a link to another language's record, replace the link by nothing";
+           std::string(path) + " is a link to another language's record, remove the link";
 }
 
 std::string merge_base_missing_text(std::string_view base_path)
