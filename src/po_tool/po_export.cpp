@@ -173,10 +173,13 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
 {
     std::vector<PoEntry> entries;
     const PoEntry* old_header = input.existing != nullptr ? header_of(*input.existing) : nullptr;
-    PoEntry header = old_header != nullptr ? *old_header : language_header(input.code, input.source.path, input.code_page, input.source.state == SourceState::missing);
+    PoEntry header = old_header != nullptr ? *old_header
+                                           : language_header(input.code, input.source.path, input.code_page,
+                                                             input.source.state == SourceState::missing);
     if (header.translations.empty()) header.translations = {""};
     if (!language_of_header(&header)) {
-        header.translations.front() = with_header_field(header.translations.front(), "Language", lower_case_code(input.code));
+        header.translations.front() =
+            with_header_field(header.translations.front(), "Language", lower_case_code(input.code));
     }
     if (input.code_page != nullptr) {
         header.translations.front() =
