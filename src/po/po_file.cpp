@@ -450,6 +450,19 @@ std::string with_header_field(std::string_view header, std::string_view field, s
     return result;
 }
 
+std::size_t count_header_fields(std::string_view header, std::string_view field)
+{
+    std::size_t count = 0;
+    while (!header.empty()) {
+        const std::size_t end = std::min(header.find('\n'), header.size());
+        const std::string_view line = header.substr(0, end);
+        header.remove_prefix(end < header.size() ? end + 1 : end);
+        const std::size_t colon = line.find(':');
+        count += colon != std::string_view::npos && trim_blanks(line.substr(0, colon)) == field;
+    }
+    return count;
+}
+
 std::string without_header_field(std::string_view header, std::string_view field)
 {
     std::string result;

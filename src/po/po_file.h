@@ -70,6 +70,9 @@ std::optional<std::string> header_field(std::string_view header, std::string_vie
 // replaced where the header has one, else added at its end.
 std::string with_header_field(std::string_view header, std::string_view field, std::string_view value);
 
+// How many lines of a header entry's msgstr give field.
+std::size_t count_header_fields(std::string_view header, std::string_view field);
+
 // A header entry's msgstr without field's line.
 std::string without_header_field(std::string_view header, std::string_view field);
 

@@ -76,6 +76,7 @@ void append_message_line(std::string& out, std::uint16_t id, const MergeBaseEntr
     out += ' ';
     append_digest(out, entry.source);
     out += ' ';
+    if (entry.po_fuzzy && entry.po != 0) out += '~';
     append_digest(out, entry.po);
     out += '\n';
 }
@@ -163,9 +164,12 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
         if (second_space == std::string_view::npos) return malformed(number);
         const std::optional<std::uint16_t> id = parse_message_id_text(line.substr(0, first_space));
         const std::optional<TextDigest> source = parse_digest(line.substr(first_space + 1, second_space - first_space - 1));
-        const std::optional<TextDigest> po = parse_digest(line.substr(second_space + 1));
-        if (!id || !source || !po) return malformed(number);
-        result.generations.back().entries.push_back({*id, {*source, *po}});
+        std::string_view po_text = line.substr(second_space + 1);
+        const bool po_fuzzy = !po_text.empty() && po_text.front() == '~';
+        if (po_fuzzy) po_text.remove_prefix(1);
+        const std::optional<TextDigest> po = parse_digest(po_text);
+        if (!id || !source || !po || (po_fuzzy && *po == 0)) return malformed(number);
+        result.generations.back().entries.push_back({*id, {*source, *po, po_fuzzy}});
     }
     // A file that stops before its "end" line was cut short.
     if (expect != Expect::nothing) return malformed(0);

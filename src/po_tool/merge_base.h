@@ -26,7 +26,8 @@
 // state. A generation holds one line per message: its identifier, the
 // digest of the source's text (UTF-8) and the digest of the PO file's
 // translation (its msgstr, and whether it was fuzzy), each 16 lower-case
-// hexadecimal digits, or "-" for no text. "end" closes the file, so that a
+// hexadecimal digits, or "-" for no text; the PO file's digest has a "~"
+// before it when the translation was fuzzy. "end" closes the file, so that a
 // file cut short is never taken for a whole one. Line ends are LF. Texts are
 // not stored: the base only tells whether a side was edited.
 #pragma once
@@ -53,6 +54,9 @@ TextDigest po_text_digest(std::string_view translation, bool fuzzy);
 struct MergeBaseEntry {
     TextDigest source = 0;
     TextDigest po = 0;
+    // The PO file's translation was marked fuzzy: an import then left the
+    // message out of the source, so a source without it is no edit.
+    bool po_fuzzy = false;
 };
 
 // One generation of the base, ready to look messages up in.

@@ -280,8 +280,15 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         if (now.usable()) ++written.translated;
         MergeBaseEntry& next = next_base.by_id[id];
         next.source = source_text_digest(source);
-        const bool agree = now.usable() ? source && *source == now.text : !source;
-        next.po = agree || !base ? (agree ? po_text_digest(now.text, now.fuzzy) : 0) : base->po;
+        // The PO file as written, unless it keeps an edit of its own that the
+        // next import is still to take: then as it was.
+        if (outcome == MergeOutcome::take_po) {
+            next.po = base ? base->po : 0;
+            next.po_fuzzy = base && base->po_fuzzy;
+        } else {
+            next.po = po_text_digest(now.text, now.fuzzy);
+            next.po_fuzzy = now.fuzzy && !now.text.empty();
+        }
         entry.obsolete = false;
         entries.push_back(std::move(entry));
     }

@@ -205,15 +205,18 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
             }
         }
         next.po = po_text_digest(po.text, po.fuzzy);
-        if (outcome == MergeOutcome::keep_source || outcome == MergeOutcome::unchanged) {
-            // The source keeps its text; the next export carries an edit of it
-            // into the PO file, so its base stays as it was.
-            if (outcome == MergeOutcome::keep_source) result.kept_from_source.push_back(id);
+        next.po_fuzzy = po.fuzzy && !po.text.empty();
+        if (outcome == MergeOutcome::keep_source) {
+            // The source keeps its text; the next export carries the edit into
+            // the PO file, so its base stays as it was.
+            result.kept_from_source.push_back(id);
             keep_source();
             continue;
         }
-        // agreed or take_po: the source takes the PO file's translation, or
-        // leaves the message out as the PO file does.
+        // agreed, take_po, or unchanged (the two differ as export left them: a
+        // translation it marked fuzzy for a changed English): the source
+        // takes the PO file's translation, or leaves the message out as the
+        // PO file does.
         if (po.usable()) {
             std::optional<std::string> bytes =
                 converted_translation(po.text, id_text, input.code_page, place(input.po_path, entry->translation_line),
@@ -253,7 +256,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         std::fputs(import_failed_line(po_path, problems.errors - errors_before).c_str(), problems.err);
         return false;
     };
-    const std::optional<PoFile> po = read_po_file(po_path, problems);
+    std::string po_bytes;
+    const std::optional<PoFile> po = read_po_file(po_path, problems, &po_bytes);
     if (!po) return failed();
     const PoEntry* header = header_of(*po);
 
@@ -363,18 +367,28 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
                       kept_from_source_text(id_ranges(translations.kept_from_source, reference.order), po_path,
                                             code->c_str()));
     }
-    // The PO file is not written: the base goes on under the generation it
-    // names, so that the next export knows it.
-    const std::optional<std::string> named = generation_of_po(header);
-    next_base->generation = named   ? *named
-                            : base  ? base->generation
-                                    : generation_name(*next_base, reference.order);
+    // What the two hold now is a generation of its own: the one the PO file
+    // was made from stays as it was, for any other copy of it still out
+    // with a translator. The PO file is changed in its X-Kaldrun-Base field
+    // alone, to name the new one, every other byte as the translator left it.
+    next_base->generation = generation_name(*next_base, reference.order);
     const std::string base_path = merge_base_path(po_path);
     const ReplaceFailure base_failure = replace_file(
         base_path, merge_base_bytes(*next_base, generations, *code, po_path, target.path, reference.order));
     if (base_failure != ReplaceFailure::none) {
         problems.error(place(base_path), cannot_write_base_text(static_cast<int>(base_failure), target.path));
         return false;
+    }
+    const std::optional<std::string> named = generation_of_po(header);
+    if (named && *named != next_base->generation) {
+        const std::optional<std::string> renamed = with_generation_replaced(po_bytes, *named, next_base->generation);
+        if (renamed) {
+            const ReplaceFailure po_failure = replace_file(po_path, *renamed);
+            if (po_failure != ReplaceFailure::none) {
+                problems.error(place(po_path), cannot_write_generation_text(static_cast<int>(po_failure)));
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -63,7 +63,7 @@ std::string lower_case(std::string text)
 
 } // namespace
 
-std::optional<PoFile> read_po_file(const std::string& path, Problems& problems)
+std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes_out)
 {
     const std::optional<std::string> bytes = read_po_bytes(path);
     if (!bytes) {
@@ -88,6 +88,7 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems)
         problems.error(place(path, line_of_offset(*bytes, invalid)), po_invalid_utf8_text(path));
         return std::nullopt;
     }
+    if (bytes_out != nullptr) *bytes_out = *bytes;
     return po;
 }
 
@@ -173,7 +174,10 @@ MergeOutcome merge_message(const std::optional<std::string>& source, const PoTra
 {
     const bool po_has_text = po.usable();
     if (po_has_text ? source && *source == po.text : !source) return MergeOutcome::agreed;
-    const bool source_edited = !base || source_text_digest(source) != base->source;
+    // A source without the message, where the PO file had it fuzzy, is as an
+    // import left it: no edit of the source's.
+    const bool source_edited =
+        !base || (source_text_digest(source) != base->source && !(!source && base->po_fuzzy));
     const bool po_edited = !base || po_text_digest(po.text, po.fuzzy) != base->po;
     if (!source_edited && !po_edited) return MergeOutcome::unchanged;
     if (!source_edited) return MergeOutcome::take_po;
@@ -230,12 +234,33 @@ bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry*
         return false;
     }
     const std::optional<std::string> named = generation_of_po(po_header);
-    base = merge_base_generation(read, named);
-    if (!base && named) {
-        problems.warning(place(po_path), po_older_than_base_text(path));
+    const std::size_t fields = po_header == nullptr || po_header->translations.empty()
+                                   ? 0
+                                   : count_header_fields(po_header->translations.front(), generation_header_field);
+    if (fields > 1) {
+        // A file merged from two copies (msgcat keeps both headers' lines).
+        problems.warning(place(po_path), po_names_two_bases_text(path));
+    } else if (named) {
+        base = merge_base_generation(read, named);
+        if (!base) problems.warning(place(po_path), po_older_than_base_text(path));
+    } else if (read.generations.size() == 1) {
+        base = merge_base_generation(read, std::nullopt);
+    } else {
+        problems.warning(place(po_path), po_names_no_base_text(path, read.generations.size()));
     }
     generations = std::move(read.generations);
     return true;
+}
+
+std::optional<std::string> with_generation_replaced(std::string_view bytes, std::string_view from, std::string_view to)
+{
+    const std::string field = std::string(generation_header_field) + ": " + std::string(from);
+    const std::size_t at = bytes.find(field);
+    if (at == std::string_view::npos || bytes.find(field, at + 1) != std::string_view::npos) return std::nullopt;
+    if (from.size() != to.size()) return std::nullopt;
+    std::string replaced(bytes);
+    replaced.replace(at + field.size() - from.size(), from.size(), to);
+    return replaced;
 }
 
 std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, std::uint16_t id)

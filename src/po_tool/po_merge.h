@@ -19,8 +19,9 @@
 inline constexpr char code_page_header_field[] = "X-Kaldrun-Code-Page";
 
 // Reads the PO file at path: its syntax, a UTF-8 charset and UTF-8 bytes.
-// Returns nothing after reporting why it cannot be used.
-std::optional<PoFile> read_po_file(const std::string& path, Problems& problems);
+// Returns nothing after reporting why it cannot be used. bytes, when given,
+// receives the file's bytes.
+std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes = nullptr);
 
 // The header entry of po, or nullptr.
 const PoEntry* header_of(const PoFile& po);
@@ -70,17 +71,24 @@ MergeOutcome merge_message(const std::optional<std::string>& source, const PoTra
                            const std::optional<MergeBaseEntry>& base);
 
 // The merge base of one language read for the PO file at po_path, whose
-// header is po_header (nullptr: a new PO file): the generation that the
-// header names, else the newest. A base that cannot be read, or that is
+// header is po_header: the generation that the header names (the only one
+// there is, when it names none). A base that cannot be read, or that is
 // another language's, is an error, never taken for a missing one. Returns
-// false after an error; base is nothing when there is no record (also of a
-// PO file written by an export the base no longer remembers, with a
-// warning); generations, every generation of the file, to keep.
+// false after an error; base is nothing when there is no record, also, with
+// a warning, for a PO file that names a generation the base no longer
+// holds, that names two, or that names none where the base holds several
+// (its field removed: which state it was made from is unknown);
+// generations, every generation of the file, to keep.
 bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry* po_header,
                    std::optional<MergeBase>& base, std::vector<MergeBaseGeneration>& generations, Problems& problems);
 
 // The generation that a PO file's header names, or nothing.
 std::optional<std::string> generation_of_po(const PoEntry* header);
+
+// bytes of a PO file whose header names generation from, naming to
+// instead: the 16 digits replaced in place, every other byte as it was.
+// Nothing when the file does not hold the field exactly once.
+std::optional<std::string> with_generation_replaced(std::string_view bytes, std::string_view from, std::string_view to);
 
 // A message's base within an optional whole.
 std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, std::uint16_t id);

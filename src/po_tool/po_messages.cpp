@@ -312,6 +312,28 @@ std::string merge_base_missing_text(std::string_view base_path)
            "without a record, so every message whose two texts differ is a conflict";
 }
 
+std::string po_names_two_bases_text(std::string_view base_path)
+{
+    return "names two merge bases (X-Kaldrun-Base), as a file merged from two copies does; it is merged without "
+           "the record of " +
+           std::string(base_path) + ", so every message whose two texts differ is a conflict";
+}
+
+std::string po_names_no_base_text(std::string_view base_path, std::size_t generations)
+{
+    return "names no merge base (its X-Kaldrun-Base field is gone), and " + std::string(base_path) + " holds " +
+           std::to_string(generations) +
+           ": which one it was made from is unknown, so it is merged without a record, and every message whose two "
+           "texts differ is a conflict";
+}
+
+std::string cannot_write_generation_text(int failure)
+{
+    return cannot_write_text(failure) +
+           " (only its X-Kaldrun-Base field was to change, to name the merge base this import wrote); the next "
+           "import of it compares it with an older state of the source";
+}
+
 std::string merge_base_cut_short_text(std::string_view path)
 {
     return "ends before its \"end\" line: cut short? Nothing is written without this record of which side of each "

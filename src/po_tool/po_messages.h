@@ -74,6 +74,9 @@ std::string merge_base_of_other_language_text(std::string_view language, std::st
 std::string merge_base_unreadable_text(std::string_view path);
 std::string po_older_than_base_text(std::string_view base_path);
 std::string merge_base_missing_text(std::string_view base_path);
+std::string po_names_two_bases_text(std::string_view base_path);
+std::string po_names_no_base_text(std::string_view base_path, std::size_t generations);
+std::string cannot_write_generation_text(int failure);
 std::string merge_base_cut_short_text(std::string_view path);
 std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from, std::string_view dropped_text);
 std::string merge_base_malformed_text(std::string_view path);
