@@ -407,6 +407,86 @@ TEST(PoMergeBase, AnExportAfterAnImportChangesNothingAndACopyIsTold)
         << copy.standard_error;
 }
 
+// Two translators with copies of one export: each copy is merged against
+// what it was made from, so the second import keeps the first one's edit.
+// A copy whose X-Kaldrun-Base field an editor removed cannot say which
+// state it was made from once there are several: it is merged without a
+// record, with a warning, and a source fix made since is a conflict, not
+// undone. A translation marked fuzzy for a changed English, left out by an
+// import, comes back when its translator clears the mark in a copy made
+// before that import.
+TEST(PoMergeBase, CopiesOfOneExportEachMergeAgainstWhatTheyWereMadeFrom)
+{
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", source_bytes("English", false, small_english));
+    scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, small_french));
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    const std::string exported = scratch.read_file("po/fr.po").value_or("");
+    const auto with = [](std::string po, const std::string& from, const std::string& to) {
+        const std::size_t at = po.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) po.replace(at, from.size(), to);
+        return po;
+    };
+    const auto texts = [&] { return source_texts(scratch.read_file("NLS/TANGLOR.FR").value_or("")); };
+
+    scratch.write_file("po/fr.po", with(exported, "msgstr \"Termine.\"", "msgstr \"Fini (Alice).\""));
+    ASSERT_EQ(run_po({"import", "po/fr.po"}, scratch.path()).exit_status, 0);
+    scratch.write_file("po/fr.po", with(exported, "msgstr \"Disque plein\"", "msgstr \"Disque plein (Bob)\""));
+    const ProgramResult bob = run_po({"import", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(bob.exit_status, 0) << bob.standard_error;
+    EXPECT_EQ(texts().at("1.2"), "Fini (Alice).");
+    EXPECT_EQ(texts().at("2.2"), "Disque plein (Bob)");
+
+    // A copy without the field, and a source fix made since.
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    std::string no_field = scratch.read_file("po/fr.po").value_or("");
+    const std::size_t field = no_field.find("\"X-Kaldrun-Base: ");
+    ASSERT_NE(field, std::string::npos);
+    no_field.erase(field, no_field.find('\n', field) + 1 - field);
+    std::vector<std::pair<std::string, std::string>> french = small_french;
+    french[1].second = "Fini (Alice), relu.";
+    french[4].second = "Disque plein (Bob)";
+    scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, french));
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    scratch.write_file("po/fr.po", no_field);
+    const std::string source_before = scratch.read_file("NLS/TANGLOR.FR").value_or("");
+    const ProgramResult fieldless = run_po({"import", "po/fr.po"}, scratch.path());
+    EXPECT_EQ(fieldless.exit_status, 1);
+    EXPECT_NE(fieldless.standard_error.find("po/fr.po: warning: names no merge base (its X-Kaldrun-Base field is gone)"),
+              std::string::npos)
+        << fieldless.standard_error;
+    EXPECT_NE(fieldless.standard_error.find("1.2: the two differ"), std::string::npos) << fieldless.standard_error;
+    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR"), source_before);
+}
+
+TEST(PoMergeBase, AReviewInACopyMadeBeforeAnImportComesBack)
+{
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", source_bytes("English", false, small_english));
+    scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, small_french));
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    std::vector<std::pair<std::string, std::string>> english = small_english;
+    english[1].second = "All done.";
+    scratch.write_file("NLS/TANGLOR.EN", source_bytes("English", false, english));
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    const std::string sent = scratch.read_file("po/fr.po").value_or("");
+    ASSERT_NE(sent.find("#, fuzzy\n#| msgid \"Done.\"\n"), std::string::npos) << sent;
+
+    const ProgramResult left_out = run_po({"import", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(left_out.exit_status, 0) << left_out.standard_error;
+    EXPECT_NE(left_out.standard_output.find("1 fuzzy (1.2)"), std::string::npos) << left_out.standard_output;
+    EXPECT_FALSE(source_texts(scratch.read_file("NLS/TANGLOR.FR").value_or("")).contains("1.2"));
+
+    std::string reviewed = sent;
+    const std::string mark = "#, fuzzy\n#| msgid \"Done.\"\n";
+    reviewed.erase(reviewed.find(mark), mark.size());
+    scratch.write_file("po/fr.po", reviewed);
+    const ProgramResult back = run_po({"import", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(back.exit_status, 0) << back.standard_error;
+    EXPECT_EQ(source_texts(scratch.read_file("NLS/TANGLOR.FR").value_or("")).at("1.2"), "Termine.");
+}
+
 // ---------------------------------------------------------------------------
 // Seeded random edits on both sides: none may be lost without a conflict.
 
