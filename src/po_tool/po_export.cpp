@@ -477,7 +477,8 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     // The PO file names the generation of the base it is written with.
     next_base->generation = generation_name(*next_base, reference.order);
     std::string& header_fields = entries.front().translations.front();
-    header_fields = with_header_field(header_fields, generation_header_field, next_base->generation);
+    header_fields = with_header_field(without_header_field(header_fields, generation_header_field),
+                                      generation_header_field, next_base->generation);
     const std::string bytes = write_po(entries);
     if (existing) {
         // Laid out anew: the file's bytes change beyond the generation it

@@ -380,15 +380,37 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         return false;
     }
     const std::optional<std::string> named = generation_of_po(header);
-    if (named && *named != next_base->generation) {
-        const std::optional<std::string> renamed = with_generation_replaced(po_bytes, *named, next_base->generation);
-        if (renamed) {
-            const ReplaceFailure po_failure = replace_file(po_path, *renamed);
-            if (po_failure != ReplaceFailure::none) {
-                problems.error(place(po_path), cannot_write_generation_text(static_cast<int>(po_failure)));
-                return false;
-            }
+    const std::size_t fields =
+        header == nullptr || header->translations.empty()
+            ? 0
+            : count_header_fields(header->translations.front(), generation_header_field);
+    if (fields == 1 && named && *named == next_base->generation) return true;
+    if (header == nullptr) {
+        // No header to name it in: the next run of this file has no record.
+        problems.warning(place(po_path), po_without_header_text());
+        return true;
+    }
+    std::optional<std::string> renamed;
+    if (fields == 1 && named) renamed = with_generation_replaced(po_bytes, *named, next_base->generation);
+    if (!renamed) {
+        // The field is missing, given twice, or written in a form that cannot
+        // be changed in place: the file is written anew, as export writes
+        // it, with the one field. Its entries read back the same.
+        std::vector<PoEntry> entries = po->entries;
+        for (PoEntry& entry : entries) {
+            if (!entry.is_header() || entry.translations.empty()) continue;
+            entry.translations.front() = with_header_field(
+                without_header_field(entry.translations.front(), generation_header_field), generation_header_field,
+                next_base->generation);
+            break;
         }
+        renamed = write_po(entries);
+        problems.note(place(po_path), po_laid_out_anew_text());
+    }
+    const ReplaceFailure po_failure = replace_file(po_path, *renamed);
+    if (po_failure != ReplaceFailure::none) {
+        problems.error(place(po_path), cannot_write_generation_text(static_cast<int>(po_failure)));
+        return false;
     }
     return true;
 }

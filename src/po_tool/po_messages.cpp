@@ -327,6 +327,18 @@ std::string po_names_no_base_text(std::string_view base_path, std::size_t genera
            "texts differ is a conflict";
 }
 
+std::string po_without_header_text()
+{
+    return "has no header entry to name its merge base in (X-Kaldrun-Base); the next import of it is merged without "
+           "a record unless \"kaldrun-po export\" writes it anew first";
+}
+
+std::string po_laid_out_anew_text()
+{
+    return "laid out anew to name its merge base in one X-Kaldrun-Base field, which it lacked, gave twice, or wrote "
+           "in a form that cannot be changed in place; every entry is kept";
+}
+
 std::string cannot_write_generation_text(int failure)
 {
     return cannot_write_text(failure) +

@@ -77,6 +77,8 @@ std::string merge_base_missing_text(std::string_view base_path);
 std::string po_names_two_bases_text(std::string_view base_path);
 std::string po_names_no_base_text(std::string_view base_path, std::size_t generations);
 std::string cannot_write_generation_text(int failure);
+std::string po_without_header_text();
+std::string po_laid_out_anew_text();
 std::string merge_base_cut_short_text(std::string_view path);
 std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from, std::string_view dropped_text);
 std::string merge_base_malformed_text(std::string_view path);
