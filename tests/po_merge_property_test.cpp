@@ -487,6 +487,52 @@ TEST(PoMergeBase, AReviewInACopyMadeBeforeAnImportComesBack)
     EXPECT_EQ(source_texts(scratch.read_file("NLS/TANGLOR.FR").value_or("")).at("1.2"), "Termine.");
 }
 
+// An import names the generation it writes in the PO file, also when the
+// field cannot be changed in place (msgcat split it over two strings) or an
+// editor dropped it: the next round then merges against what the import
+// left, and a translator who puts a text back is heard.
+TEST(PoMergeBase, AnImportNamesItsGenerationHoweverTheFieldIsWritten)
+{
+    for (const bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split by msgcat" : "dropped by an editor");
+        ScratchDirectory scratch;
+        scratch.write_file("NLS/TANGLOR.EN", source_bytes("English", false, small_english));
+        scratch.write_file("NLS/TANGLOR.FR", source_bytes("French", true, small_french));
+        ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+        if (split) {
+            const ProgramResult cat =
+                run_program(KALDRUN_MSGCAT, {"--width=22", "-o", "po/fr.po", "po/fr.po"}, scratch.path());
+            ASSERT_EQ(cat.exit_status, 0) << cat.standard_error;
+            ASSERT_NE(scratch.read_file("po/fr.po").value_or("").find("\"X-Kaldrun-Base: \"\n"), std::string::npos);
+        } else {
+            std::string po = scratch.read_file("po/fr.po").value_or("");
+            const std::size_t field = po.find("\"X-Kaldrun-Base: ");
+            ASSERT_NE(field, std::string::npos);
+            po.erase(field, po.find('\n', field) + 1 - field);
+            scratch.write_file("po/fr.po", po);
+        }
+        std::string po = scratch.read_file("po/fr.po").value_or("");
+        const std::string done = "\"Termine.\"";
+        ASSERT_NE(po.find(done), std::string::npos) << po;
+        po.replace(po.find(done), done.size(), "\"Fini.\"");
+        scratch.write_file("po/fr.po", po);
+        const ProgramResult first = run_po({"import", "po/fr.po"}, scratch.path());
+        ASSERT_EQ(first.exit_status, 0) << first.standard_error;
+        EXPECT_NE(first.standard_error.find("po/fr.po: note: laid out anew to name its merge base"), std::string::npos)
+            << first.standard_error;
+
+        // The translator puts the old text back.
+        po = scratch.read_file("po/fr.po").value_or("");
+        EXPECT_EQ(po.find("X-Kaldrun-Base"), po.rfind("X-Kaldrun-Base")) << po;
+        ASSERT_NE(po.find("\"Fini.\""), std::string::npos) << po;
+        po.replace(po.find("\"Fini.\""), 7, done);
+        scratch.write_file("po/fr.po", po);
+        const ProgramResult second = run_po({"import", "po/fr.po"}, scratch.path());
+        ASSERT_EQ(second.exit_status, 0) << second.standard_error;
+        EXPECT_EQ(source_texts(scratch.read_file("NLS/TANGLOR.FR").value_or("")).at("1.2"), "Termine.");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Seeded random edits on both sides: none may be lost without a conflict.
 
