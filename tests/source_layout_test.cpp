@@ -22,40 +22,10 @@
 
 namespace {
 
-std::ptrdiff_t read_memory(void* context, std::span<unsigned char> into)
-{
-    auto& bytes = *static_cast<std::string_view*>(context);
-    const std::size_t count = std::min(into.size(), bytes.size());
-    std::memcpy(into.data(), bytes.data(), count);
-    bytes.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
-}
-
 // A source as read_language_source reads a file of these bytes.
 LanguageSource source_of(std::string_view bytes, const char* path = "NLS/TANGLOR.DE")
 {
-    LanguageSource source;
-    source.path = path;
-    source.state = SourceState::read;
-    const std::size_t first_line_feed = bytes.find('\n');
-    source.crlf_line_ends = first_line_feed != std::string_view::npos && first_line_feed > 0 &&
-                            bytes[first_line_feed - 1] == '\r';
-    std::string_view unread = bytes;
-    std::vector<unsigned char> chunk(source_chunk_capacity + source_scan_padding);
-    SourceReader reader = start_source_reader(ByteSource{read_memory, &unread}, chunk);
-    bool entry_seen = false;
-    read_source_lines(reader, [&](const SourceLine& line) {
-        source.lines.push_back({line.number, line.kind, line.message_id, std::string(line.text)});
-        entry_seen = entry_seen || line.kind == LineKind::entry;
-        std::string name;
-        if (!entry_seen && source.declaration_line == 0 && line.kind == LineKind::comment &&
-            is_charset_declaration(line.text, name)) {
-            source.declaration_line = line.number;
-            source.declared_name = name;
-        }
-        return true;
-    });
-    return source;
+    return language_source_of_bytes(bytes, path);
 }
 
 // Texts by identifier from entry lines ("1.0:a\n2.1:d\n"): what a PO file gives.

@@ -414,67 +414,66 @@ PoFile read_po(std::string_view bytes)
     return std::move(reader.file);
 }
 
-std::optional<std::string> header_field(std::string_view header, std::string_view field)
+namespace {
+
+// Calls visit(line, gives_field) for each line of a header entry's msgstr,
+// without its LF; gives_field tells whether the line is "field: value".
+template <typename Visit>
+void for_each_header_line(std::string_view header, std::string_view field, Visit visit)
 {
     while (!header.empty()) {
         const std::size_t end = std::min(header.find('\n'), header.size());
         const std::string_view line = header.substr(0, end);
         header.remove_prefix(end < header.size() ? end + 1 : end);
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        if (trim_blanks(line.substr(0, colon)) != field) continue;
-        return std::string(trim_blanks(line.substr(colon + 1)));
+        visit(line, colon != std::string_view::npos && trim_blanks(line.substr(0, colon)) == field);
     }
-    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> header_field(std::string_view header, std::string_view field)
+{
+    std::optional<std::string> value;
+    for_each_header_line(header, field, [&](std::string_view line, bool gives_field) {
+        if (gives_field && !value) value = std::string(trim_blanks(line.substr(line.find(':') + 1)));
+    });
+    return value;
 }
 
 std::string with_header_field(std::string_view header, std::string_view field, std::string_view value)
 {
-    const std::string line = std::string(field) + ": " + std::string(value) + "\n";
+    const std::string field_line = std::string(field) + ": " + std::string(value) + "\n";
     std::string result;
     bool replaced = false;
-    while (!header.empty()) {
-        const std::size_t end = std::min(header.find('\n'), header.size());
-        const std::string_view old_line = header.substr(0, end);
-        header.remove_prefix(end < header.size() ? end + 1 : end);
-        const std::size_t colon = old_line.find(':');
-        if (!replaced && colon != std::string_view::npos && trim_blanks(old_line.substr(0, colon)) == field) {
-            result += line;
+    for_each_header_line(header, field, [&](std::string_view line, bool gives_field) {
+        if (gives_field && !replaced) {
+            result += field_line;
             replaced = true;
-            continue;
+            return;
         }
-        result += old_line;
+        result += line;
         result += '\n';
-    }
-    if (!replaced) result += line;
+    });
+    if (!replaced) result += field_line;
     return result;
 }
 
 std::size_t count_header_fields(std::string_view header, std::string_view field)
 {
     std::size_t count = 0;
-    while (!header.empty()) {
-        const std::size_t end = std::min(header.find('\n'), header.size());
-        const std::string_view line = header.substr(0, end);
-        header.remove_prefix(end < header.size() ? end + 1 : end);
-        const std::size_t colon = line.find(':');
-        count += colon != std::string_view::npos && trim_blanks(line.substr(0, colon)) == field;
-    }
+    for_each_header_line(header, field, [&](std::string_view, bool gives_field) { count += gives_field; });
     return count;
 }
 
 std::string without_header_field(std::string_view header, std::string_view field)
 {
     std::string result;
-    while (!header.empty()) {
-        const std::size_t end = std::min(header.find('\n'), header.size());
-        const std::string_view line = header.substr(0, end);
-        header.remove_prefix(end < header.size() ? end + 1 : end);
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && trim_blanks(line.substr(0, colon)) == field) continue;
+    for_each_header_line(header, field, [&](std::string_view line, bool gives_field) {
+        if (gives_field) return;
         result += line;
         result += '\n';
-    }
+    });
     return result;
 }
 

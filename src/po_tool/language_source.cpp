@@ -58,8 +58,15 @@ LanguageSource read_language_source(LanguageCode code)
     case WholeFileRead::done:
         break;
     }
-    source.state = SourceState::read;
     const std::string_view bytes(reinterpret_cast<const char*>(file_bytes.data()), file_bytes.size());
+    return language_source_of_bytes(bytes, std::move(source.path));
+}
+
+LanguageSource language_source_of_bytes(std::string_view bytes, std::string path)
+{
+    LanguageSource source;
+    source.path = std::move(path);
+    source.state = SourceState::read;
     const std::size_t first_line_feed = bytes.find('\n');
     source.crlf_line_ends = first_line_feed != std::string_view::npos && first_line_feed > 0 &&
                             bytes[first_line_feed - 1] == '\r';

@@ -43,6 +43,10 @@ struct LanguageSource {
 // Reads the source of code from NLS. The path is named with slashes.
 LanguageSource read_language_source(LanguageCode code);
 
+// The source whose file holds bytes, named path in messages: every line as
+// kaldrun reads it (state read).
+LanguageSource language_source_of_bytes(std::string_view bytes, std::string path);
+
 // The index in lines of the first entry, or lines.size() when there is none.
 std::size_t first_entry_index(const LanguageSource& source);
 

@@ -318,21 +318,19 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     std::vector<MergeBaseGeneration> generations;
     if (!read_base_for(po_path, *code, header, base, generations, problems)) return failed();
 
+    std::size_t not_in_reference = 0;
     for (const PoEntry& entry : po->entries) {
         if (entry.obsolete || entry.is_header() || !entry.context) continue;
         const std::uint16_t id = *parse_message_id_text(*entry.context);
-        if (reference.by_id[id] == nullptr) {
-            problems.warning(place(po_path, entry.context_line), not_in_reference_text(message_id_text(id)));
-        }
+        if (reference.by_id[id] != nullptr) continue;
+        problems.warning(place(po_path, entry.context_line), not_in_reference_text(message_id_text(id)));
+        ++not_in_reference;
     }
 
     auto next_base = std::make_unique<MergeBase>();
     const ImportInput input{po_path, options, reference, *code, target, source_by_id, *entries, base, code_page};
     Translations translations = merged_translations(input, *next_base, problems);
-    for (const PoEntry& entry : po->entries) {
-        if (entry.obsolete || entry.is_header() || !entry.context) continue;
-        if (reference.by_id[*parse_message_id_text(*entry.context)] == nullptr) ++translations.not_in_reference;
-    }
+    translations.not_in_reference = not_in_reference;
     if (problems.errors != errors_before) return failed();
 
     const std::string source_bytes =

@@ -55,12 +55,6 @@ std::optional<LanguageCode> language_of_locale(std::string_view name)
     return LanguageCode::from_argument(std::string(language).c_str());
 }
 
-std::string lower_case(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
 } // namespace
 
 std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes_out)
@@ -152,7 +146,7 @@ std::optional<LanguageCode> language_of_po(const PoOptions& options, const PoEnt
     const std::optional<LanguageCode> by_header = language_of_header(header);
     if (by_header && by_name && *by_name != *by_header) {
         problems.error(place(path, header->translation_line),
-                       language_header_differs_text(lower_case(by_header->c_str()), lower_case(by_name->c_str())));
+                       language_header_differs_text(by_header->c_str(), by_name->c_str()));
         return std::nullopt;
     }
     if (by_header) return by_header;

@@ -94,6 +94,18 @@ std::string count_of(std::size_t count, std::string_view thing)
     return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
+// "fr" for "FR": language codes as PO files and their names write them.
+std::string lower_case(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lowered;
+}
+
+// What a PO file merged without a merge base comes to.
+constexpr char merged_without_record[] =
+    "it is merged without a record, so every message whose two texts differ is a conflict";
+
 std::string code_page_list()
 {
     std::string list;
@@ -308,8 +320,8 @@ std::string merge_base_of_other_language_text(std::string_view language, std::st
 std::string merge_base_missing_text(std::string_view base_path)
 {
     return "names a merge base (X-Kaldrun-Base), and there is none beside it (" + std::string(base_path) +
-           "): is it a copy? Put it back in the place it was exported to, and import it there; here it is merged "
-           "without a record, so every message whose two texts differ is a conflict";
+           "): is it a copy? Put it back in the place it was exported to, and import it there; here " +
+           merged_without_record;
 }
 
 std::string po_names_two_bases_text(std::string_view base_path)
@@ -356,8 +368,7 @@ std::string merge_base_cut_short_text(std::string_view path)
 std::string po_older_than_base_text(std::string_view base_path)
 {
     return "was written by an export that " + std::string(base_path) +
-           " no longer records (an older copy of the file?); it is merged without a record, so every message whose "
-           "two texts differ is a conflict";
+           " no longer records (an older copy of the file?); " + merged_without_record;
 }
 
 std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from,
@@ -413,8 +424,7 @@ std::string conflicts_settle_text(std::size_t count, std::string_view source_pat
 
 std::string kept_from_source_text(std::string_view ids, std::string_view po_path, std::string_view code)
 {
-    std::string lowered(code);
-    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string lowered = lower_case(code);
     return "kept as edited here since " + std::string(po_path) + " was made: " + std::string(ids) +
            "; \"kaldrun-po export " + lowered + "\" carries the edits into the PO file";
 }
@@ -442,12 +452,14 @@ std::string unknown_language_text()
     return "cannot tell the language: the Language header names none (fr, fr_FR), and the file's name is not xx.po; give --lang XX";
 }
 
-std::string language_header_differs_text(std::string_view by_header, std::string_view by_name)
+std::string language_header_differs_text(std::string_view header_code, std::string_view name_code)
 {
-    return "the Language header says " + std::string(by_header) + " and the file's name " + std::string(by_name) +
-           "; nothing imported: correct the Language header if the file holds " + std::string(by_name) +
-           " (a copy of another language's PO file?), or give --lang " + std::string(by_name) + " or --lang " +
-           std::string(by_header);
+    const std::string by_header = lower_case(header_code);
+    const std::string by_name = lower_case(name_code);
+    return "the Language header says " + by_header + " and the file's name " + by_name +
+           "; nothing imported: correct the Language header if the file holds " + by_name +
+           " (a copy of another language's PO file?), or give --lang " + by_name + " or --lang " +
+           by_header;
 }
 
 std::string reference_language_po_text(std::string_view reference_path)
@@ -540,8 +552,7 @@ std::string not_in_reference_text(std::string_view id)
 
 std::string stale_text(std::string_view id, std::string_view source_path, std::string_view code)
 {
-    std::string lowered(code);
-    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string lowered = lower_case(code);
     return std::string(id) + ": msgid is not the current English text, so this translation is not imported and " +
            std::string(source_path) + " keeps what it has; bring the PO file up to date with \"kaldrun-po export " +
            lowered + "\" and review the message";
@@ -550,8 +561,7 @@ std::string stale_text(std::string_view id, std::string_view source_path, std::s
 std::string dropped_translations_text(std::size_t count, std::string_view ids, std::string_view source_path,
                                       std::string_view code, bool has_base)
 {
-    std::string lowered(code);
-    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string lowered = lower_case(code);
     return "the import would drop " + count_of(count, "translation") + " that " + std::string(source_path) +
            " has (" + std::string(ids) +
            "): this PO file leaves them untranslated or lacks them; " +

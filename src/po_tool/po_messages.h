@@ -94,7 +94,7 @@ std::string kept_from_po_text(std::string_view ids, std::string_view po_path);
 std::string po_not_utf8_text(std::string_view charset, std::string_view po_path);
 std::string po_invalid_utf8_text(std::string_view po_path);
 std::string unknown_language_text();
-std::string language_header_differs_text(std::string_view by_header, std::string_view by_name);
+std::string language_header_differs_text(std::string_view header_code, std::string_view name_code);
 std::string reference_language_po_text(std::string_view reference_path);
 std::string language_imported_twice_text(std::string_view code, std::string_view first_po_path);
 std::string missing_context_text();
