@@ -143,6 +143,7 @@ bool read_catalogue_file(const char* path, std::vector<unsigned char>& bytes, st
     switch (read_whole_file(path, dump_file_size_limit, bytes)) {
     case WholeFileRead::done:
         return true;
+    case WholeFileRead::missing:
     case WholeFileRead::cannot_open:
         std::fprintf(err, "kaldrun-dump: %s: cannot open\n", path);
         return false;

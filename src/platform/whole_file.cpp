@@ -2,13 +2,15 @@
 
 #include "platform/stream.h"
 
+#include <cerrno>
 #include <cstdio>
 
 WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes)
 {
     bytes.clear();
+    errno = 0;
     const Stream file = open_input_file(path);
-    if (!file) return WholeFileRead::cannot_open;
+    if (!file) return errno == ENOENT ? WholeFileRead::missing : WholeFileRead::cannot_open;
 
     unsigned char chunk[16384];
     for (;;) {

@@ -5,7 +5,13 @@
 #include <cstddef>
 #include <vector>
 
-enum class WholeFileRead { done, cannot_open, read_error, too_large };
+enum class WholeFileRead {
+    done,
+    missing,      // no file of that name: only this may be taken for "none yet"
+    cannot_open,  // something is there but cannot be opened (permissions, a link loop, too many open files)
+    read_error,
+    too_large,
+};
 
 // Reads the file at path, in binary mode, into bytes. Stops with too_large
 // once more than size_limit bytes have arrived, so that a device or a huge

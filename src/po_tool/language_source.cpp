@@ -1,6 +1,7 @@
 #include "po_tool/language_source.h"
 
 #include "codepage/utf8.h"
+#include "platform/directory_listing.h"
 #include "platform/whole_file.h"
 #include "source/language_compiler.h"
 #include "source/source_files.h"
@@ -27,6 +28,29 @@ std::ptrdiff_t read_memory(void* context, std::span<unsigned char> into)
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
+// The lines of bytes that hold text after a CR or NUL byte that does not
+// end them; a line's end is its LF with the CRs before it.
+std::vector<CutLine> cut_lines_of(std::string_view bytes)
+{
+    std::vector<CutLine> cut;
+    std::uint64_t number = 1;
+    for (std::size_t start = 0; start < bytes.size(); ++number) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t stop = line.find_first_of(std::string_view("\r\0", 2));
+        if (stop == std::string_view::npos) continue;
+        const std::string_view after = line.substr(stop + 1);
+        const std::size_t lost = after.size() - std::count_if(after.begin(), after.end(), [](char c) {
+                                     return c == '\r' || c == '\0';
+                                 });
+        if (lost != 0) cut.push_back({number, line[stop], lost});
+    }
+    return cut;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
@@ -49,8 +73,13 @@ LanguageSource read_language_source(LanguageCode code)
     // The whole file, to see its first line end as well as its lines.
     std::vector<unsigned char> file_bytes;
     switch (read_whole_file(source.path.c_str(), SIZE_MAX, file_bytes)) {
-    case WholeFileRead::cannot_open:
+    case WholeFileRead::missing:
+        if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name)) {
+            const std::string name = std::string(source_name_prefix) + code.c_str();
+            source.name_in_other_case = name_in_other_case(*names, name).value_or("");
+        }
         return source;
+    case WholeFileRead::cannot_open:
     case WholeFileRead::read_error:
     case WholeFileRead::too_large:
         source.state = SourceState::unreadable;
@@ -70,6 +99,7 @@ LanguageSource language_source_of_bytes(std::string_view bytes, std::string path
     const std::size_t first_line_feed = bytes.find('\n');
     source.crlf_line_ends = first_line_feed != std::string_view::npos && first_line_feed > 0 &&
                             bytes[first_line_feed - 1] == '\r';
+    source.cut_lines = cut_lines_of(bytes);
 
     MemoryBytes memory{bytes};
     std::vector<unsigned char> chunk(source_chunk_capacity + source_scan_padding);

@@ -29,10 +29,24 @@ struct LanguageLine {
 
 enum class SourceState { read, missing, unreadable };
 
+// A line whose bytes kaldrun reads only in part: it reads a line up to its
+// first CR or NUL byte, so that whatever follows one that does not end the
+// line is lost to it (a file with lines ended by CR alone is one line).
+struct CutLine {
+    std::uint64_t number = 0;
+    char stop = '\r';  // the byte it stops at: CR or NUL
+    std::size_t bytes_after = 0;  // the bytes that follow it, which kaldrun does not read
+};
+
 struct LanguageSource {
     std::string path;  // as messages name it: "NLS/TANGLOR.FR"
     SourceState state = SourceState::missing;
     std::vector<LanguageLine> lines;
+    std::vector<CutLine> cut_lines;
+    // Of a missing source: a file in NLS whose name differs from its name in
+    // case only ("NLS/tanglor.fr"), which kaldrun does not find on a
+    // case-sensitive file system but which holds a translator's work.
+    std::string name_in_other_case;
     bool crlf_line_ends = false;  // its first line ends in CR LF
     // The "# charset:" comment before the first entry: its line (0: none)
     // and the name it gives.

@@ -105,9 +105,10 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
     MergeBaseResult result;
     std::vector<unsigned char> file;
     switch (read_whole_file(path.c_str(), 64u << 20, file)) {
-    case WholeFileRead::cannot_open:
-        result.outcome = path_exists(path) ? MergeBaseRead::unreadable : MergeBaseRead::missing;
+    case WholeFileRead::missing:
+        result.outcome = MergeBaseRead::missing;
         return result;
+    case WholeFileRead::cannot_open:
     case WholeFileRead::read_error:
     case WholeFileRead::too_large:
         result.outcome = MergeBaseRead::unreadable;

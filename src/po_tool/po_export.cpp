@@ -368,11 +368,30 @@ std::vector<LanguageCode> languages_to_export(const PoOptions& options)
 }
 
 // Reads a source and its messages; reports why when it cannot.
+// Whether every text of messages can stand in a PO file; reports each that
+// cannot. Byte 0x04 is a glyph in the DOS code pages but, as U+0004,
+// gettext's separator of context and message in its catalogues: its tools
+// refuse a msgid or msgstr that holds it.
+bool texts_fit_po(const std::vector<SourceMessage8>& messages, const LanguageSource& source, Problems& problems)
+{
+    bool fit = true;
+    for (const SourceMessage8& message : messages) {
+        if (message.text.find('\x04') == std::string::npos) continue;
+        problems.error(place(source.path, message.line), context_separator_in_text_text(message_id_text(message.id)));
+        fit = false;
+    }
+    return fit;
+}
+
 std::optional<std::vector<SourceMessage8>> read_messages(LanguageCode code, const PoOptions& options, bool is_reference,
                                                          LanguageSource& source, const CodePage*& code_page,
                                                          Problems& problems)
 {
     source = read_language_source(code);
+    if (!source.name_in_other_case.empty()) {
+        problems.error(place(source.path), source_in_other_case_text(source.path, source.name_in_other_case));
+        return std::nullopt;
+    }
     if (source.state == SourceState::missing) {
         problems.error(place(source.path), is_reference ? cannot_open_reference_text() : cannot_open_source_text());
         return std::nullopt;
@@ -382,7 +401,10 @@ std::optional<std::vector<SourceMessage8>> read_messages(LanguageCode code, cons
         return std::nullopt;
     }
     if (!find_code_page(source, code_page_given_for(options, code), code_page, problems)) return std::nullopt;
-    return source_messages_in_utf8(source, code_page, code, is_reference, true, problems);
+    std::optional<std::vector<SourceMessage8>> messages =
+        source_messages_in_utf8(source, code_page, code, is_reference, true, problems);
+    if (messages && !texts_fit_po(*messages, source, problems)) return std::nullopt;
+    return messages;
 }
 
 // name in directory, without a second separator when -o ends with one
@@ -418,9 +440,10 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     // that a file this tool cannot read whole is never written over.
     std::optional<PoFile> existing;
     std::optional<std::vector<const PoEntry*>> existing_by_id = std::vector<const PoEntry*>(65536);
-    if (path_exists(po_path)) {
-        existing = read_po_file(po_path, problems);
-        if (!existing) return failed();
+    bool no_po_file = false;
+    existing = read_po_file(po_path, problems, nullptr, &no_po_file);
+    if (!existing && !no_po_file) return failed();
+    if (existing) {
         const std::optional<LanguageCode> by_header = language_of_header(header_of(*existing));
         if (by_header && *by_header != code) {
             problems.error(place(po_path, header_of(*existing)->translation_line),
@@ -434,6 +457,10 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     LanguageSource source = read_language_source(code);
     if (source.state == SourceState::unreadable) {
         problems.error(place(source.path), cannot_read_text());
+        return failed();
+    }
+    if (!source.name_in_other_case.empty()) {
+        problems.error(place(source.path), source_in_other_case_text(source.path, source.name_in_other_case));
         return failed();
     }
     const CodePage* code_page = nullptr;
@@ -455,7 +482,7 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     std::vector<SourceMessage8> messages;
     if (source.state == SourceState::read) {
         std::optional<std::vector<SourceMessage8>> read = source_messages_in_utf8(source, code_page, code, true, true, problems);
-        if (!read) return failed();
+        if (!read || !texts_fit_po(*read, source, problems)) return failed();
         messages = std::move(*read);
     }
     std::vector<const SourceMessage8*> source_by_id(65536);

@@ -5,6 +5,7 @@
 // and one made on both sides is reported, never silently undone.
 #include "catalogue/catalogue_format.h"
 #include "codepage/utf8.h"
+#include "platform/file_handle.h"
 #include "platform/file_replace.h"
 #include "po/po_file.h"
 #include "po_tool/language_source.h"
@@ -27,6 +28,7 @@ namespace {
 
 struct Reference {
     LanguageSource source;
+    std::optional<FileIdentity> identity;  // of its file, so that no import writes through a link into it
     const CodePage* code_page = nullptr;
     std::vector<SourceMessage8> messages;
     std::vector<const SourceMessage8*> by_id = std::vector<const SourceMessage8*>(65536);
@@ -108,21 +110,26 @@ std::string new_source_bytes(const LanguageSource& target, LanguageCode target_c
     return bytes;
 }
 
-// The old source's entries that EN does not have: EN's layout has no place
-// for them, so they are left out, and a warning names them.
-void warn_not_in_reference(const LanguageSource& target, const Reference& reference, Problems& problems)
+// The old source's entries that EN does not have, in the source's order:
+// EN's layout has no place for them, so the new source leaves them out.
+std::vector<std::uint16_t> only_in_source(const LanguageSource& target, const Reference& reference)
 {
-    std::vector<std::uint16_t> not_in_reference;
+    std::vector<std::uint16_t> only_here;
     std::vector<char> seen(65536);
     for (const LanguageLine& line : target.lines) {
         if (line.kind != LineKind::entry || seen[line.message_id]) continue;
         seen[line.message_id] = 1;
-        if (reference.by_id[line.message_id] == nullptr) not_in_reference.push_back(line.message_id);
+        if (reference.by_id[line.message_id] == nullptr) only_here.push_back(line.message_id);
     }
-    if (not_in_reference.empty()) return;
+    return only_here;
+}
+
+// The identifiers as a list, in the order given.
+std::string id_list(const std::vector<std::uint16_t>& ids)
+{
     std::string list;
-    for (const std::uint16_t id : not_in_reference) list += (list.empty() ? "" : ", ") + message_id_text(id);
-    problems.warning(place(target.path), dropped_not_in_reference_text(not_in_reference.size(), list));
+    for (const std::uint16_t id : ids) list += (list.empty() ? "" : ", ") + message_id_text(id);
+    return list;
 }
 
 // Everything one import needs to know about its language.
@@ -247,9 +254,36 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
     return result;
 }
 
+// The sources one run has written, by the file each is: two languages
+// linked to one file would otherwise see the second undo the first.
+struct WrittenSource {
+    FileIdentity identity;
+    std::string path;
+};
+
+// Whether the file at target_path is English's or one this run wrote, under
+// another name (a hard or symbolic link); reports it.
+bool source_is_linked(const std::string& target_path, const Reference& reference,
+                      const std::vector<WrittenSource>& written, Problems& problems)
+{
+    const std::optional<FileIdentity> identity = identity_of_file(target_path.c_str());
+    if (!identity) return false;
+    if (identity == reference.identity) {
+        problems.error(place(target_path), source_is_linked_text(reference.source.path, true));
+        return true;
+    }
+    for (const WrittenSource& source : written) {
+        if (source.identity != *identity) continue;
+        problems.error(place(target_path), source_is_linked_text(source.path, false));
+        return true;
+    }
+    return false;
+}
+
 // Imports one PO file. Returns false after an error (nothing written).
 bool import_one(const std::string& po_path, const PoOptions& options, const Reference& reference,
-                std::map<std::string, std::string>& imported, std::FILE* out, Problems& problems)
+                std::map<std::string, std::string>& imported, std::vector<WrittenSource>& written,
+                std::FILE* out, Problems& problems)
 {
     const std::size_t errors_before = problems.errors;
     const auto failed = [&] {
@@ -276,12 +310,25 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
 
     const std::optional<std::vector<const PoEntry*>> entries = entries_by_id(*po, po_path, problems);
     if (!entries) return failed();
+    // An empty file, or a header alone: whatever it is, it is no translation,
+    // and a source made of it would hold nothing (or, for a source that
+    // exists, lose everything it has).
+    if (std::none_of(po->entries.begin(), po->entries.end(),
+                     [](const PoEntry& entry) { return !entry.obsolete && !entry.is_header(); })) {
+        problems.warning(place(po_path), po_without_messages_text());
+        return true;
+    }
 
     const LanguageSource target = read_language_source(*code);
     if (target.state == SourceState::unreadable) {
         problems.error(place(target.path), cannot_read_text());
         return failed();
     }
+    if (!target.name_in_other_case.empty()) {
+        problems.error(place(target.path), source_in_other_case_text(target.path, target.name_in_other_case));
+        return failed();
+    }
+    if (source_is_linked(target.path, reference, written, problems)) return failed();
     // A code page given on the command line counts over the old source's
     // declaration, even one that names no known code page: the new source
     // declares the given one instead. A new language takes the one its PO
@@ -335,7 +382,9 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
 
     const std::string source_bytes =
         new_source_bytes(target, *code, old_code_page, code_page, reference, translations, problems);
-    warn_not_in_reference(target, reference, problems);
+    // Nothing the source holds is dropped unless --force says so: neither a
+    // translation that the PO file leaves out nor a message English no
+    // longer has (its translation is the translator's work all the same).
     if (!translations.dropped.empty()) {
         const std::string ids = id_ranges(translations.dropped, reference.order);
         if (options.force) {
@@ -346,11 +395,22 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
                                                      base.has_value()));
         }
     }
+    const std::vector<std::uint16_t> only_here = only_in_source(target, reference);
+    if (!only_here.empty()) {
+        if (options.force) {
+            problems.warning(place(target.path), dropped_not_in_reference_text(only_here.size(), id_list(only_here)));
+        } else {
+            problems.error(place(target.path), only_in_source_text(only_here.size(), id_list(only_here)));
+        }
+    }
     if (problems.errors != errors_before) return failed();
     const ReplaceFailure failure = replace_file(target.path, source_bytes);
     if (failure != ReplaceFailure::none) {
         problems.error(place(target.path), cannot_write_text(static_cast<int>(failure)));
         return failed();
+    }
+    if (const std::optional<FileIdentity> identity = identity_of_file(target.path.c_str())) {
+        written.push_back({*identity, target.path});
     }
     const auto left_out = [&](const std::vector<std::uint16_t>& ids) {
         return LeftOut{ids.size(), id_ranges(ids, reference.order)};
@@ -422,17 +482,22 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
     auto reference = std::make_unique<Reference>();
     reference->source = read_language_source(reference_code);
     if (reference->source.state != SourceState::read) {
-        problems.error(place(reference->source.path), reference->source.state == SourceState::missing
-                                                          ? cannot_open_reference_text()
-                                                          : cannot_read_text());
+        problems.error(place(reference->source.path),
+                       !reference->source.name_in_other_case.empty()
+                           ? source_in_other_case_text(reference->source.path, reference->source.name_in_other_case)
+                       : reference->source.state == SourceState::missing ? cannot_open_reference_text()
+                                                                         : cannot_read_text());
         return 1;
     }
     if (!find_code_page(reference->source, code_page_given_for(options, reference_code), reference->code_page,
                         problems)) {
         return 1;
     }
+    // With its comments, which go into sources that lack their own: each must
+    // be readable in English's code page, as export requires too, or it
+    // would be copied as bytes that mean something else in the new source's.
     std::optional<std::vector<SourceMessage8>> messages = source_messages_in_utf8(
-        reference->source, reference->code_page, reference_code, false, false, problems);
+        reference->source, reference->code_page, reference_code, true, false, problems);
     if (!messages) return 1;
     reference->messages = std::move(*messages);
     for (const SourceMessage8& message : reference->messages) {
@@ -440,10 +505,13 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
         reference->order.push_back(message.id);
     }
 
+    reference->identity = identity_of_file(reference->source.path.c_str());
+
     std::map<std::string, std::string> imported;
+    std::vector<WrittenSource> written;
     bool all_imported = true;
     for (const std::string& po_path : options.po_files) {
-        all_imported = import_one(po_path, options, *reference, imported, out, problems) && all_imported;
+        all_imported = import_one(po_path, options, *reference, imported, written, out, problems) && all_imported;
     }
     return all_imported ? 0 : 1;
 }

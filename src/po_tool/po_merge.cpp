@@ -11,12 +11,13 @@
 
 namespace {
 
-// The file's bytes, or nothing when it cannot be opened or read.
-std::optional<std::string> read_po_bytes(const std::string& path)
+// The file's bytes into bytes, at most po_file_size_limit of them.
+WholeFileRead read_po_bytes(const std::string& path, std::string& bytes)
 {
-    std::vector<unsigned char> bytes;
-    if (read_whole_file(path.c_str(), SIZE_MAX, bytes) != WholeFileRead::done) return std::nullopt;
-    return std::string(bytes.begin(), bytes.end());
+    std::vector<unsigned char> file;
+    const WholeFileRead read = read_whole_file(path.c_str(), po_file_size_limit, file);
+    if (read == WholeFileRead::done) bytes.assign(file.begin(), file.end());
+    return read;
 }
 
 std::uint64_t line_of_offset(std::string_view bytes, std::size_t offset)
@@ -57,14 +58,21 @@ std::optional<LanguageCode> language_of_locale(std::string_view name)
 
 } // namespace
 
-std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes_out)
+std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes_out,
+                                   bool* missing)
 {
-    const std::optional<std::string> bytes = read_po_bytes(path);
-    if (!bytes) {
-        problems.error(place(path), po_file_unreadable_text(path_exists(path), is_directory(path)));
+    std::string file;
+    const WholeFileRead read = read_po_bytes(path, file);
+    if (read == WholeFileRead::missing && missing != nullptr) {
+        *missing = true;
         return std::nullopt;
     }
-    PoFile po = read_po(*bytes);
+    if (read != WholeFileRead::done) {
+        problems.error(place(path), po_file_unreadable_text(read == WholeFileRead::missing,
+                                                            read == WholeFileRead::too_large, is_directory(path)));
+        return std::nullopt;
+    }
+    PoFile po = read_po(file);
     if (po.error) {
         problems.error(place(path, po.error->line), po.error->message);
         return std::nullopt;
@@ -77,12 +85,24 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, 
         problems.error(place(path, header->translation_line), po_not_utf8_text(*charset, path));
         return std::nullopt;
     }
-    const std::size_t invalid = first_invalid_utf8(*bytes);
-    if (invalid != bytes->size()) {
-        problems.error(place(path, line_of_offset(*bytes, invalid)), po_invalid_utf8_text(path));
+    const std::size_t invalid = first_invalid_utf8(file);
+    if (invalid != file.size()) {
+        problems.error(place(path, line_of_offset(file, invalid)), po_invalid_utf8_text(path));
         return std::nullopt;
     }
-    if (bytes_out != nullptr) *bytes_out = *bytes;
+    // An escape (\xe9, \351) gives a byte, not a character: valid bytes can
+    // still spell a text that is not UTF-8.
+    const auto valid = [](std::string_view text) { return first_invalid_utf8(text) == text.size(); };
+    for (const PoEntry& entry : po.entries) {
+        std::uint64_t line = 0;
+        if (entry.context && !valid(*entry.context)) line = entry.context_line;
+        else if (!valid(entry.id) || (entry.id_plural && !valid(*entry.id_plural))) line = entry.id_line;
+        else if (!std::all_of(entry.translations.begin(), entry.translations.end(), valid)) line = entry.translation_line;
+        if (line == 0) continue;
+        problems.error(place(path, line), po_escape_not_utf8_text());
+        return std::nullopt;
+    }
+    if (bytes_out != nullptr) *bytes_out = std::move(file);
     return po;
 }
 

@@ -18,10 +18,19 @@
 // so that an import into a new language needs no --charset.
 inline constexpr char code_page_header_field[] = "X-Kaldrun-Code-Page";
 
+// The most bytes of a PO file that kaldrun-po reads: a PO file of every
+// message of a catalogue is a few megabytes, and reading one takes about
+// fourteen times its size in memory, so that a stray larger file is refused
+// instead of exhausting it.
+inline constexpr std::size_t po_file_size_limit = std::size_t{64} << 20;
+
 // Reads the PO file at path: its syntax, a UTF-8 charset and UTF-8 bytes.
 // Returns nothing after reporting why it cannot be used. bytes, when given,
-// receives the file's bytes.
-std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes = nullptr);
+// receives the file's bytes. missing, when given, is set instead of an
+// error reported when there is no file at path (anything else there that
+// cannot be read is an error).
+std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes = nullptr,
+                                   bool* missing = nullptr);
 
 // The header entry of po, or nullptr.
 const PoEntry* header_of(const PoFile& po);

@@ -3,6 +3,7 @@
 #include "codepage/character_names.h"
 #include "codepage/code_page.h"
 #include "platform/file_replace.h"
+#include "po_tool/po_merge.h"
 
 #include <cstdio>
 #include <vector>
@@ -193,9 +194,29 @@ std::string cannot_open_reference_text()
 
 std::string cannot_read_text() { return "cannot be read"; }
 
+std::string source_in_other_case_text(std::string_view path, std::string_view other_name)
+{
+    return "no such file, but NLS/" + std::string(other_name) +
+           " differs from it only in case, and kaldrun does not find it on a case-sensitive file system: rename it " +
+           std::string(path) + ", and run kaldrun-po again";
+}
+
 std::string malformed_source_line_text()
 {
     return "this line is not major.minor:text, nor a comment; mend it first (kaldrun-check shows every problem)";
+}
+
+std::string cut_source_line_text(char stop, std::size_t bytes_after)
+{
+    const std::string lost = std::to_string(bytes_after) + (bytes_after == 1 ? " byte" : " bytes");
+    if (stop == '\0') {
+        return "this line holds a NUL byte, and kaldrun reads nothing after it: the " + lost +
+               " after it would be lost; remove it";
+    }
+    return "this line holds a carriage return (CR) that does not end it, and kaldrun reads nothing after it: the " +
+           lost +
+           " after it would be lost; remove it, or, if the file's lines end in CR alone, save it with CR LF or LF "
+           "line ends";
 }
 
 std::string too_long_source_line_text()
@@ -235,10 +256,14 @@ std::string cannot_make_directory_text(bool exists)
                   : "cannot create this directory (its parent must exist and be writable)";
 }
 
-std::string po_file_unreadable_text(bool exists, bool directory)
+std::string po_file_unreadable_text(bool missing, bool too_large, bool directory)
 {
     if (directory) return "is a directory: give the PO files themselves (po/fr.po)";
-    return exists ? "cannot be read" : "no such file";
+    if (too_large) {
+        return "is larger than " + std::to_string(po_file_size_limit >> 20) +
+               " MiB, the most kaldrun-po reads: is it a PO file?";
+    }
+    return missing ? "no such file" : "cannot be read";
 }
 
 std::string cannot_write_text(int failure)
@@ -441,6 +466,17 @@ std::string po_not_utf8_text(std::string_view charset, std::string_view po_path)
            std::string(po_path) + " -o " + std::string(po_path) + "\"";
 }
 
+std::string po_without_messages_text()
+{
+    return "holds no messages (a header at most), so nothing is imported from it: is it the right file?";
+}
+
+std::string po_escape_not_utf8_text()
+{
+    return "an escape sequence (\\x.. or an octal \\nnn) gives a byte that is not part of a UTF-8 character: "
+           "write the character itself (\"Termin\xC3\xA9\", not \"Termin\\xe9\")";
+}
+
 std::string po_invalid_utf8_text(std::string_view po_path)
 {
     return "these bytes are not UTF-8; convert the file with \"msgconv --to-code=UTF-8 " + std::string(po_path) +
@@ -472,6 +508,17 @@ std::string language_imported_twice_text(std::string_view code, std::string_view
 {
     return std::string(code) + " is imported from " + std::string(first_po_path) +
            " already; give one PO file per language";
+}
+
+std::string source_is_linked_text(std::string_view other_path, bool other_is_reference)
+{
+    if (other_is_reference) {
+        return "is the same file as " + std::string(other_path) +
+               " (a link): importing would write this translation over English; make it a file of its own (a copy "
+               "of " + std::string(other_path) + ", or none at all) and import again";
+    }
+    return "is the same file as " + std::string(other_path) +
+           " (a link), which this run has just written: give each language a file of its own";
 }
 
 std::string missing_context_text()
@@ -535,6 +582,14 @@ std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::
            "=CPnnn) or change the comment";
 }
 
+std::string context_separator_in_text_text(std::string_view id)
+{
+    return std::string(id) +
+           ": the text holds byte 0x04 (a glyph in the DOS code pages), which a PO file cannot carry: gettext reads "
+           "it as the separator of context and message, and msgfmt, msgmerge and msgcat refuse the file; write the "
+           "text without it";
+}
+
 std::string only_spaces_text(std::string_view id)
 {
     return std::string(id) + ": the translation is spaces only, which the source drops; leave it empty instead";
@@ -577,7 +632,15 @@ std::string dropped_translations_forced_text(std::size_t count, std::string_view
 
 std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids)
 {
-    return count_of(count, "message") + " that EN does not have left out of the new source: " + std::string(ids);
+    return count_of(count, "message") + " that EN does not have dropped, as --force asks: " + std::string(ids);
+}
+
+std::string only_in_source_text(std::size_t count, std::string_view ids)
+{
+    return "the import would drop " + count_of(count, "message") + " that EN does not have (" + std::string(ids) +
+           "): the new source holds English's messages alone; keep a copy of the file if the " +
+           (count == 1 ? "text is" : "texts are") + " still wanted, then give --force to drop " +
+           (count == 1 ? "it" : "them");
 }
 
 std::string import_failed_line(std::string_view po_path, std::size_t errors)

@@ -38,7 +38,11 @@ std::string note_line(std::string_view place, std::string_view text);
 std::string cannot_open_source_text();
 std::string cannot_open_reference_text();
 std::string cannot_read_text();
+// A missing source beside a file whose name differs from its own in case only.
+std::string source_in_other_case_text(std::string_view path, std::string_view other_name);
 std::string malformed_source_line_text();
+// A line of a source that holds text after a CR or NUL byte (stop) that kaldrun stops at.
+std::string cut_source_line_text(char stop, std::size_t bytes_after);
 std::string too_long_source_line_text();
 std::string unknown_declared_code_page_text(std::string_view name);
 std::string no_code_page_text(unsigned char byte, std::string_view code);
@@ -47,7 +51,7 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 
 // export.
 std::string cannot_make_directory_text(bool exists);
-std::string po_file_unreadable_text(bool exists, bool directory);
+std::string po_file_unreadable_text(bool missing, bool too_large, bool directory);
 std::string cannot_write_text(int failure);
 std::string export_failed_line(std::string_view po_path, std::size_t errors);
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path);
@@ -92,11 +96,18 @@ std::string kept_from_po_text(std::string_view ids, std::string_view po_path);
 
 // import.
 std::string po_not_utf8_text(std::string_view charset, std::string_view po_path);
+// A PO file given to import that holds no current entry.
+std::string po_without_messages_text();
+// An entry whose escapes give bytes that are not UTF-8.
+std::string po_escape_not_utf8_text();
 std::string po_invalid_utf8_text(std::string_view po_path);
 std::string unknown_language_text();
 std::string language_header_differs_text(std::string_view header_code, std::string_view name_code);
 std::string reference_language_po_text(std::string_view reference_path);
 std::string language_imported_twice_text(std::string_view code, std::string_view first_po_path);
+// The source an import would write is, through a link, the same file as
+// other_path: English's (other_is_reference), or one this run just wrote.
+std::string source_is_linked_text(std::string_view other_path, bool other_is_reference);
 std::string missing_context_text();
 std::string bad_context_text(std::string_view context);
 std::string repeated_context_text(std::string_view id, std::uint64_t first_line);
@@ -106,6 +117,8 @@ std::string needs_code_page_text(std::string_view id, char32_t character, std::s
                                  std::string_view code);
 std::string forbidden_character_text(std::string_view id, char character);
 std::string translation_too_long_text(std::string_view id, std::size_t bytes, std::string_view code_page);
+// A source's text that holds byte 0x04, which no PO file can carry.
+std::string context_separator_in_text_text(std::string_view id);
 std::string only_spaces_text(std::string_view id);
 std::string comment_byte_lost_text(unsigned char byte, char32_t character, std::string_view from,
                                    std::string_view to, std::string_view code);
@@ -116,6 +129,8 @@ std::string dropped_translations_text(std::size_t count, std::string_view ids, s
                                       std::string_view code, bool has_base);
 std::string dropped_translations_forced_text(std::size_t count, std::string_view ids);
 std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids);
+// The old source's messages that EN does not have, which an import without --force refuses to drop.
+std::string only_in_source_text(std::size_t count, std::string_view ids);
 std::string import_failed_line(std::string_view po_path, std::size_t errors);
 // The line of a source written by import: what it holds, and what it left
 // out, each kind with its identifiers ("1.3-1.9, 2.1").

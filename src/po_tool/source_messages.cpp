@@ -51,6 +51,12 @@ std::optional<std::vector<SourceMessage8>> source_messages_in_utf8(const Languag
     std::vector<std::uint64_t> first_line(65536);  // of each identifier; 0: not yet seen
     std::vector<std::string> comments;               // directly above the next line
     bool no_code_page_told = false;
+    // kaldrun would not read the whole of such a line, nor, without its own
+    // line ends, the rest of the file: what it leaves out is text a person
+    // wrote, which nothing may write over.
+    for (const CutLine& cut : source.cut_lines) {
+        problems.error(place(source.path, cut.number), cut_source_line_text(cut.stop, cut.bytes_after));
+    }
     for (const LanguageLine& line : source.lines) {
         switch (line.kind) {
         case LineKind::empty:

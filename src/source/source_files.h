@@ -9,6 +9,7 @@
 #include <string_view>
 
 // "TANGLOR.", what every source's name starts with before its code.
+inline constexpr char source_directory_name[] = "NLS";
 inline constexpr std::string_view source_name_prefix = "TANGLOR.";
 
 // Whether a and b are equal with ASCII letters compared in either case, as a
