@@ -1,0 +1,244 @@
+// kaldrun-po run for real on files that already hold someone's work in a
+// form the tool must not write over: a source that is, through a link,
+// English's; a source that exists but cannot be opened; a PO file far too
+// large to be one; and a source taken through many rounds of imports.
+
+#include "support/run_program.h"
+#include "support/scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ProgramResult run_po(const std::vector<std::string>& words, const fs::path& directory)
+{
+    return run_program(KALDRUN_PO_BINARY, words, directory);
+}
+
+void copy_example(const ScratchDirectory& scratch)
+{
+    fs::copy(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
+}
+
+// Every file under directory, by its path relative to it, and its bytes;
+// a symbolic link by what it points at.
+std::map<std::string, std::string> files_under(const fs::path& directory)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    // Incremented with an error code: a link loop must not stop the walk.
+    for (fs::recursive_directory_iterator entry(directory), end; entry != end; entry.increment(error)) {
+        const std::string name = entry->path().lexically_relative(directory).generic_string();
+        if (entry->is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(entry->path()).generic_string();
+        } else if (entry->is_regular_file()) {
+            std::ifstream file(entry->path(), std::ios::binary);
+            files[name] = std::string(std::istreambuf_iterator<char>(file), {});
+        }
+    }
+    return files;
+}
+
+// A PO file for DE whose every entry translates English's text to itself
+// with "DE " before it, as a translator's finished file would.
+std::string translated_german_po(std::string po)
+{
+    for (std::size_t at = po.find("\nmsgid \""); at != std::string::npos; at = po.find("\nmsgid \"", at + 1)) {
+        const std::size_t text = at + 8;
+        const std::string english = po.substr(text, po.find('\n', text) - text - 1);
+        const std::size_t translation = po.find("\nmsgstr \"\"", text);
+        if (english.empty() || translation == std::string::npos) continue;
+        po.replace(translation, 10, "\nmsgstr \"DE " + english + "\"");
+    }
+    return po;
+}
+
+// po with a fuzzy mark on the entries of the contexts given.
+std::string with_fuzzy(std::string po, const std::vector<std::string>& contexts)
+{
+    for (const std::string& context : contexts) {
+        const std::string keyword = "msgctxt \"" + context + "\"";
+        const std::size_t at = po.find(keyword);
+        if (at != std::string::npos) po.insert(at, "#, fuzzy\n");
+    }
+    return po;
+}
+
+std::string without_fuzzy(std::string po)
+{
+    for (std::size_t at = po.find("#, fuzzy\n"); at != std::string::npos; at = po.find("#, fuzzy\n")) po.erase(at, 9);
+    return po;
+}
+
+#if !defined(_WIN32)
+
+// A source linked to English's file, by either end or a hard link: an
+// import writes nothing, and the error names English's source.
+TEST(PoWorkKept, ImportRefusesASourceThatIsEnglishsFile)
+{
+    enum class Link { german_to_english, english_to_german, hard };
+    for (const Link link : {Link::german_to_english, Link::english_to_german, Link::hard}) {
+        SCOPED_TRACE(static_cast<int>(link));
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        const fs::path nls = scratch.path() / "NLS";
+        switch (link) {
+        case Link::german_to_english:
+            fs::create_symlink("TANGLOR.EN", nls / "TANGLOR.DE");
+            break;
+        case Link::english_to_german:
+            fs::rename(nls / "TANGLOR.EN", nls / "TANGLOR.DE");
+            fs::create_symlink("TANGLOR.DE", nls / "TANGLOR.EN");
+            break;
+        case Link::hard:
+            fs::create_hard_link(nls / "TANGLOR.EN", nls / "TANGLOR.DE");
+            break;
+        }
+        ASSERT_EQ(run_po({"export", "de"}, scratch.path()).exit_status, 0);
+        scratch.write_file("po/de.po", translated_german_po(scratch.read_file("po/de.po").value_or("")));
+        const std::map<std::string, std::string> before = files_under(scratch.path());
+
+        const ProgramResult imported = run_po({"import", "po/de.po"}, scratch.path());
+        EXPECT_EQ(imported.exit_status, 1);
+        EXPECT_EQ(imported.standard_output, "");
+        EXPECT_EQ(imported.standard_error,
+                  "NLS/TANGLOR.DE: is the same file as NLS/TANGLOR.EN (a link): importing would write this "
+                  "translation over English; make it a file of its own (a copy of NLS/TANGLOR.EN, or none at all) "
+                  "and import again\npo/de.po: nothing imported: 1 error\n");
+        EXPECT_EQ(files_under(scratch.path()), before);
+    }
+}
+
+// Two languages linked to one file: the second import would undo the
+// first, so it is refused and the first stays written.
+TEST(PoWorkKept, ImportRefusesTwoLanguagesOfOneFile)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    fs::create_symlink("TANGLOR.FR", scratch.path() / "NLS/TANGLOR.BE");
+    ASSERT_EQ(run_po({"export", "fr", "be"}, scratch.path()).exit_status, 0);
+    std::string belgian = scratch.read_file("po/be.po").value_or("");
+    const std::string done = "msgstr \"Termin\xc3\xa9.\"";
+    ASSERT_NE(belgian.find(done), std::string::npos);
+    belgian.replace(belgian.find(done), done.size(), "msgstr \"C'est fini.\"");
+    scratch.write_file("po/be.po", belgian);
+    const std::string french = scratch.read_file("NLS/TANGLOR.FR").value_or("");
+
+    const ProgramResult imported = run_po({"import", "po/fr.po", "po/be.po"}, scratch.path());
+    EXPECT_EQ(imported.exit_status, 1);
+    EXPECT_NE(imported.standard_error.find("NLS/TANGLOR.BE: is the same file as NLS/TANGLOR.FR (a link), which this "
+                                           "run has just written"),
+              std::string::npos)
+        << imported.standard_error;
+    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or(""), french);
+}
+
+// Only "no such file" makes a new language: a source that is there but
+// cannot be opened (a link loop here; permissions, too many open files or
+// an I/O error alike) is an error, and nothing is written in its place.
+TEST(PoWorkKept, SourceThatCannotBeOpenedIsNoNewLanguage)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    fs::rename(scratch.path() / "NLS/TANGLOR.FR", scratch.path() / "NLS/FRENCH.TXT");
+    fs::create_symlink("TANGLOR.FR", scratch.path() / "NLS/TANGLOR.FR");
+    const std::map<std::string, std::string> before = files_under(scratch.path());
+
+    const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+    EXPECT_EQ(imported.exit_status, 1);
+    EXPECT_EQ(imported.standard_error, "NLS/TANGLOR.FR: cannot be read\npo/fr.po: nothing imported: 1 error\n");
+    const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+    EXPECT_EQ(exported.exit_status, 1);
+    EXPECT_NE(exported.standard_error.find("NLS/TANGLOR.FR: cannot be read\n"), std::string::npos);
+    EXPECT_EQ(files_under(scratch.path()), before);
+}
+
+// A PO file that exists but cannot be opened is no new PO file: export
+// brings nothing up to date over it.
+TEST(PoWorkKept, PoFileThatCannotBeOpenedIsNotWrittenOver)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    fs::create_directories(scratch.path() / "po");
+    fs::create_symlink("fr.po", scratch.path() / "po/fr.po");
+    const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+    EXPECT_EQ(exported.exit_status, 1);
+    EXPECT_NE(exported.standard_error.find("po/fr.po: cannot be read\n"), std::string::npos) << exported.standard_error;
+    EXPECT_TRUE(fs::is_symlink(scratch.path() / "po/fr.po"));
+}
+
+#endif
+
+// A file larger than any PO file is refused before it is read into memory
+// (a sparse file: no disk is used).
+TEST(PoWorkKept, PoFileOverTheLimitIsRefused)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    scratch.write_file("po/fr.po", "");
+    fs::resize_file(scratch.path() / "po/fr.po", (std::uintmax_t{64} << 20) + 1);
+    const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+    EXPECT_EQ(imported.exit_status, 1);
+    EXPECT_EQ(imported.standard_error, "po/fr.po: is larger than 64 MiB, the most kaldrun-po reads: is it a PO "
+                                       "file?\npo/fr.po: nothing imported: 1 error\n");
+}
+
+// Rounds of imports in which the first messages are fuzzy and then
+// reviewed give, each round, the source that one import of the last PO
+// file gives: no line of the layout is added twice.
+TEST(PoWorkKept, RoundsOfImportsGiveWhatOneImportGives)
+{
+    struct Story {
+        const char* name;
+        std::vector<std::string> export_words;
+    };
+    for (const Story& story : {Story{"FR, with its own comments", {"export", "fr"}},
+                               Story{"DE, a new language with English's", {"export", "de", "--charset", "DE=CP850"}}}) {
+        SCOPED_TRACE(story.name);
+        const bool german = story.export_words[1] == "de";
+        const std::string code = story.export_words[1];
+        const std::string po_path = "po/" + code + ".po";
+        const std::string source_path = german ? "NLS/TANGLOR.DE" : "NLS/TANGLOR.FR";
+
+        ScratchDirectory start;
+        copy_example(start);
+        ASSERT_EQ(run_po(story.export_words, start.path()).exit_status, 0);
+        std::string po = start.read_file(po_path).value_or("");
+        if (german) po = translated_german_po(po);
+
+        ScratchDirectory rounds;
+        fs::copy(start.path(), rounds.path(), fs::copy_options::recursive);
+        std::string last_po;
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            // The import marks the PO file with its generation; the
+            // translator goes on in that file.
+            const std::string current = round == 0 ? po : rounds.read_file(po_path).value_or("");
+            rounds.write_file(po_path, with_fuzzy(current, {"1.0", "1.1", "1.2", "1.3"}));
+            const ProgramResult fuzzy = run_po({"import", po_path}, rounds.path());
+            ASSERT_EQ(fuzzy.exit_status, 0) << fuzzy.standard_error;
+            last_po = without_fuzzy(rounds.read_file(po_path).value_or(""));
+            rounds.write_file(po_path, last_po);
+            const ProgramResult reviewed = run_po({"import", po_path}, rounds.path());
+            ASSERT_EQ(reviewed.exit_status, 0) << reviewed.standard_error;
+
+            ScratchDirectory once;
+            fs::copy(start.path(), once.path(), fs::copy_options::recursive);
+            once.write_file(po_path, last_po);
+            const ProgramResult single = run_po({"import", po_path}, once.path());
+            ASSERT_EQ(single.exit_status, 0) << single.standard_error;
+            EXPECT_EQ(rounds.read_file(source_path).value_or("rounds"), once.read_file(source_path).value_or("once"));
+        }
+    }
+}
+
+} // namespace
