@@ -1,9 +1,17 @@
 #include "platform/file_replace.h"
 
+#include "platform/directory_listing.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 #if defined(_WIN32)
@@ -24,17 +32,34 @@
 
 namespace {
 
+// A new file is named after the file it replaces: this marker, then as many
+// letters and digits as mkstemp puts in place of its XXXXXX.
+constexpr std::string_view new_file_marker = ".new-";
+constexpr std::size_t new_file_letters = 6;
+constexpr char new_file_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+LeftoverReporter leftover_reporter = nullptr;
+
 #if defined(_WIN32)
 
 // A new file beside path, created exclusively, so that two runs never share
-// one. Returns its descriptor and sets temporary_path, or -1.
+// one. Returns its descriptor and sets temporary_path, or -1. Its name has
+// the pattern of mkstemp's, so that a leftover is found alike everywhere.
 int create_temporary_beside(const std::string& path, std::string& temporary_path)
 {
+    const std::size_t letters = sizeof new_file_alphabet - 1;
+    unsigned long long seed = GetCurrentProcessId() * 2654435761ull ^ GetTickCount() * 40503ull;
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        temporary_path = path + ".new" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+        unsigned long long value = seed + attempt * 7919ull;
+        temporary_path = path + std::string(new_file_marker);
+        for (std::size_t letter = 0; letter < new_file_letters; ++letter) {
+            temporary_path.push_back(new_file_alphabet[value % letters]);
+            value /= letters;
+        }
         const int descriptor =
             _open(temporary_path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     }
     return -1;
 }
@@ -60,15 +85,28 @@ bool rename_over(const std::string& from, const std::string& to)
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void keep_permissions_of(const std::string&, int) {}
+void keep_owner_and_permissions_of(const std::string&, int) {}
 
 std::string file_behind(const std::string& path) { return path; }
+
+constexpr const char* path_separators = "/\\";
+
+// Windows has no signals that a console program would clean up after here:
+// these keep the one replace_file for both.
+class StoppingSignalsHeld {
+public:
+    StoppingSignalsHeld() {}
+    ~StoppingSignalsHeld() {}
+};
+void watch_new_file(const std::string&) {}
+void forget_new_file() {}
+void raise_test_signal_before_rename() {}
 
 #else
 
 int create_temporary_beside(const std::string& path, std::string& temporary_path)
 {
-    std::string name = path + ".new-XXXXXX";
+    std::string name = path + std::string(new_file_marker) + std::string(new_file_letters, 'X');
     const int descriptor = mkstemp(name.data());
     if (descriptor >= 0) temporary_path = name;
     return descriptor;
@@ -91,12 +129,28 @@ bool close_descriptor(int descriptor) { return close(descriptor) == 0; }
 
 bool rename_over(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
-// mkstemp makes a file that only its owner may read: the file it replaces
-// keeps its permissions, and a new file gets what the umask allows.
-void keep_permissions_of(const std::string& path, int descriptor)
+// Gives the new file at descriptor old_file's owner and group, or its group
+// alone where the owner is refused (an ordinary user may not give a file
+// away, but may give it a group the user is a member of). Returns false
+// when neither was allowed: the file then stays the runner's, as without
+// this, and is written all the same, the bytes being what matters.
+bool give_owner_of(const struct stat& old_file, int descriptor)
+{
+    return fchown(descriptor, old_file.st_uid, old_file.st_gid) == 0 ||
+           fchown(descriptor, static_cast<uid_t>(-1), old_file.st_gid) == 0;
+}
+
+// mkstemp makes a file that only its owner may read and that belongs to
+// whoever runs the program: the file it replaces keeps its owner and group
+// (a tree shared with a container whose root runs the tool stays the
+// translator's) and its permissions, and a new file gets what the umask
+// allows. The owner comes first, as a change of owner may clear the set-ID
+// bits that the mode then sets again.
+void keep_owner_and_permissions_of(const std::string& path, int descriptor)
 {
     struct stat old_file {};
     if (stat(path.c_str(), &old_file) == 0) {
+        give_owner_of(old_file, descriptor);
         fchmod(descriptor, old_file.st_mode & 07777);
         return;
     }
@@ -107,9 +161,12 @@ void keep_permissions_of(const std::string& path, int descriptor)
 
 // The file that path names, through its symbolic links: renaming over a
 // link would replace the link with a file of its own and leave the file it
-// points at as it was. A path that names no file yet is itself.
+// points at as it was. Any other path, and a link that leads nowhere, is
+// itself, so that the new file's path reads as the one given.
 std::string file_behind(const std::string& path)
 {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
     char* const resolved = realpath(path.c_str(), nullptr);
     if (resolved == nullptr) return path;
     std::string target(resolved);
@@ -117,28 +174,171 @@ std::string file_behind(const std::string& path)
     return target;
 }
 
+constexpr const char* path_separators = "/";
+
+// The signals that stop a run from outside (the terminal's Ctrl+C, kill, a
+// closed session), after which the new file would stay beside the old one.
+constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t stopping_signal_count = sizeof stopping_signals / sizeof stopping_signals[0];
+
+// The new file's path, where a signal handler can read it: a handler may
+// only call functions that are safe in one (unlink, sigaction, raise), so
+// it finds the path in a fixed buffer, never in a string.
+char pending_new_file[4096];
+volatile std::sig_atomic_t new_file_pending = 0;
+struct sigaction actions_before[stopping_signal_count];
+bool handled[stopping_signal_count];
+
+sigset_t stopping_signal_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal_number : stopping_signals) sigaddset(&set, signal_number);
+    return set;
+}
+
+// Removes the new file, then ends the program by signal_number as its
+// default action would: the status that the parent sees says which signal
+// it was. The signal is blocked while its handler runs, so the one raised
+// here is delivered, with the default action, as the handler returns.
+void remove_new_file_and_stop(int signal_number)
+{
+    if (new_file_pending != 0) unlink(pending_new_file);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
+    raise(signal_number);
+}
+
+// Holds the stopping signals back while it lives: one that arrives then
+// waits, so that the handler never misses a new file that exists or
+// removes a path that a rename has given to the replaced file.
+class StoppingSignalsHeld {
+public:
+    StoppingSignalsHeld()
+    {
+        const sigset_t set = stopping_signal_set();
+        sigprocmask(SIG_BLOCK, &set, &before_);
+    }
+    ~StoppingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    StoppingSignalsHeld(const StoppingSignalsHeld&) = delete;
+    StoppingSignalsHeld& operator=(const StoppingSignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// With the stopping signals held: from now on each of them that would end
+// the program removes the new file at path first. One that the program was
+// started ignoring (nohup, a background job) stays ignored, and one with a
+// handler of its own keeps it. A path too long for the buffer could not
+// have been opened either; it is simply not watched.
+void watch_new_file(const std::string& path)
+{
+    if (path.size() >= sizeof pending_new_file) return;
+    std::memcpy(pending_new_file, path.c_str(), path.size() + 1);
+    new_file_pending = 1;
+    for (std::size_t index = 0; index < stopping_signal_count; ++index) {
+        handled[index] = false;
+        if (sigaction(stopping_signals[index], nullptr, &actions_before[index]) != 0) continue;
+        if ((actions_before[index].sa_flags & SA_SIGINFO) != 0 || actions_before[index].sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = remove_new_file_and_stop;
+        action.sa_mask = stopping_signal_set();
+        handled[index] = sigaction(stopping_signals[index], &action, nullptr) == 0;
+    }
+}
+
+// With the stopping signals held, once the new file is renamed or removed:
+// the signals act as they did before watch_new_file.
+void forget_new_file()
+{
+    if (new_file_pending == 0) return;
+    new_file_pending = 0;
+    for (std::size_t index = 0; index < stopping_signal_count; ++index) {
+        if (handled[index]) sigaction(stopping_signals[index], &actions_before[index], nullptr);
+        handled[index] = false;
+    }
+}
+
+// The test seam: raises the signal numbered in KALDRUN_TEST_SIGNAL_BEFORE_RENAME,
+// if any, to stop the program with its new file complete and not renamed.
+void raise_test_signal_before_rename()
+{
+    const char* const value = std::getenv("KALDRUN_TEST_SIGNAL_BEFORE_RENAME");
+    if (value == nullptr || *value == '\0') return;
+    char* end = nullptr;
+    const long number = std::strtol(value, &end, 10);
+    if (*end == '\0' && number > 0 && number < NSIG) raise(static_cast<int>(number));
+}
+
 #endif
 
+// Whether name is that of a new file of replaced_name: replaced_name, the
+// marker, and exactly the letters and digits that make it unique.
+bool is_new_file_name(std::string_view name, std::string_view replaced_name)
+{
+    if (name.size() != replaced_name.size() + new_file_marker.size() + new_file_letters) return false;
+    if (name.substr(0, replaced_name.size()) != replaced_name) return false;
+    name.remove_prefix(replaced_name.size());
+    if (name.substr(0, new_file_marker.size()) != new_file_marker) return false;
+    name.remove_prefix(new_file_marker.size());
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return c != '\0' && std::strchr(new_file_alphabet, c) != nullptr;
+    });
+}
+
+// Tells the reporter, if one is set, of each new file of path's pattern in
+// path's directory, in the order of their names. A directory that cannot
+// be listed has none to tell of (replace_file then fails on its own).
+void report_leftover_new_files(const std::string& path)
+{
+    if (leftover_reporter == nullptr) return;
+    const std::size_t separator = path.find_last_of(path_separators);
+    const std::string directory = separator == std::string::npos ? "."
+                                  : separator == 0                ? path.substr(0, 1)
+                                                                  : path.substr(0, separator);
+    const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    std::optional<std::vector<std::string>> names = list_directory(directory.c_str());
+    if (!names) return;
+    std::sort(names->begin(), names->end());
+    for (const std::string& found : *names) {
+        if (is_new_file_name(found, name)) leftover_reporter(path + found.substr(name.size()), path);
+    }
+}
+
 } // namespace
+
+void report_leftover_new_files_with(LeftoverReporter reporter) { leftover_reporter = reporter; }
 
 ReplaceFailure replace_file(const std::string& given_path, std::string_view bytes)
 {
     const std::string path = file_behind(given_path);
+    report_leftover_new_files(path);
     std::string temporary_path;
-    const int descriptor = create_temporary_beside(path, temporary_path);
+    int descriptor = -1;
+    {
+        const StoppingSignalsHeld held;
+        descriptor = create_temporary_beside(path, temporary_path);
+        if (descriptor >= 0) watch_new_file(temporary_path);
+    }
     if (descriptor < 0) return ReplaceFailure::cannot_create;
-    keep_permissions_of(path, descriptor);
+    keep_owner_and_permissions_of(path, descriptor);
     const bool written = write_all(descriptor, bytes) && flush_to_disk(descriptor);
     const bool closed = close_descriptor(descriptor);
+    if (written && closed) raise_test_signal_before_rename();
+
+    const StoppingSignalsHeld held;
+    ReplaceFailure failure = ReplaceFailure::none;
     if (!written || !closed) {
-        std::remove(temporary_path.c_str());
-        return ReplaceFailure::cannot_write;
+        failure = ReplaceFailure::cannot_write;
+    } else if (!rename_over(temporary_path, path)) {
+        failure = ReplaceFailure::cannot_rename;
     }
-    if (!rename_over(temporary_path, path)) {
-        std::remove(temporary_path.c_str());
-        return ReplaceFailure::cannot_rename;
-    }
-    return ReplaceFailure::none;
+    if (failure != ReplaceFailure::none) std::remove(temporary_path.c_str());
+    forget_new_file();
+    return failure;
 }
 
 bool path_exists(const std::string& path)

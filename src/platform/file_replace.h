@@ -14,14 +14,38 @@ enum class ReplaceFailure {
 };
 
 // Replaces the file at path with bytes: writes them to a new file in the
-// same directory, flushes it to the disk, and renames it over path, so that
-// path holds either its old bytes or all the new ones, even when the program
-// or the machine stops midway. A new file gets the permissions that a file
-// created by the program would; a replaced one keeps its own. On any failure
-// the new file is removed and path is left as it was. When path is a
-// symbolic link (POSIX), the file it points at is replaced and the link
-// stays.
+// same directory (named path + ".new-" and six letters or digits), flushes
+// it to the disk, and renames it over path, so that path holds either its
+// old bytes or all the new ones, even when the program or the machine stops
+// midway. A new file gets the permissions that a file created by the program
+// would; a replaced one keeps its own, and (POSIX) its owner and group where
+// the system lets the program give them (root can; an ordinary user keeps at
+// least the group when a member of it). On any failure the new file is
+// removed and path is left as it was. When path is a symbolic link (POSIX),
+// the file it points at is replaced and the link stays; a hard link to the
+// old file keeps the old bytes.
+//
+// POSIX: while the new file exists, SIGINT, SIGTERM and SIGHUP remove it
+// before they end the program as they would have (a signal that the program
+// was started ignoring stays ignored). A SIGKILL or a crash still leaves it,
+// which is what the leftover report below is for.
+//
+// Test seam (POSIX): when the environment variable
+// KALDRUN_TEST_SIGNAL_BEFORE_RENAME holds a signal number, the program raises
+// that signal once the new file is complete and closed, before the rename,
+// so that a test can stop the program inside that window.
 ReplaceFailure replace_file(const std::string& path, std::string_view bytes);
+
+// Called by replace_file, before it makes its own new file, for each file
+// beside the one it replaces whose name has the pattern of its new files:
+// leftover_path is that file's path, replaced_path the path of the file it
+// was to replace. Nothing can tell a run stopped before its rename from one
+// writing right now, so such a file is reported, never removed.
+using LeftoverReporter = void (*)(const std::string& leftover_path, const std::string& replaced_path);
+
+// From now on, replace_file reports leftover new files to reporter; with
+// none (the default), it does not look for them.
+void report_leftover_new_files_with(LeftoverReporter reporter);
 
 // Whether something (a file, a directory, anything) is at path now.
 bool path_exists(const std::string& path);

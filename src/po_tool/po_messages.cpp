@@ -280,6 +280,12 @@ std::string cannot_write_text(int failure)
     return "cannot be written: the new file cannot take its place; it is left as it was";
 }
 
+std::string leftover_new_file_text(std::string_view replaced_path)
+{
+    return "left by a run stopped before it replaced " + std::string(replaced_path) +
+           ", unless another run is writing it now; remove it";
+}
+
 std::string export_failed_line(std::string_view po_path, std::size_t errors)
 {
     return std::string(po_path) + ": not written: " + count_of(errors, "error") + "\n";

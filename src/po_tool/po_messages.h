@@ -53,6 +53,9 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 std::string cannot_make_directory_text(bool exists);
 std::string po_file_unreadable_text(bool missing, bool too_large, bool directory);
 std::string cannot_write_text(int failure);
+// A new file of replaced_path that a run stopped before renaming it left
+// beside it (or that another run is writing now), told as a warning about it.
+std::string leftover_new_file_text(std::string_view replaced_path);
 std::string export_failed_line(std::string_view po_path, std::size_t errors);
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path);
 // What an export did to a language's PO file.
