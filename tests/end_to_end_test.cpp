@@ -121,6 +121,8 @@ struct Case {
     ExpectedFile default_lng;
     OnWindows on_windows = {};
     std::vector<int> closed_descriptors = {};  // closed when the program starts, as by ">&-"
+    std::vector<StreamRedirection> redirections = {};  // made as the shell makes them
+    std::optional<std::string> standard_error = {};    // compared when given
 };
 
 // Windows has no /dev/full; under wine a symlink to it would test wine's own
@@ -790,10 +792,101 @@ std::vector<Case> output_safety_cases()
     };
 }
 
+// "N> file", "N>> file" and "N>&M" of the shell.
+StreamRedirection to_file(int descriptor, std::string file) { return {descriptor, std::move(file), false}; }
+StreamRedirection appended(int descriptor, std::string file) { return {descriptor, std::move(file), true}; }
+StreamRedirection copied(int descriptor, int copy_of) { return {descriptor, {}, false, copy_of}; }
+
+// A case run with standard output or error redirected; what the program
+// prints on either stream that is not redirected is compared.
+Case console_case(std::string name, std::vector<SetUpItem> set_up, std::vector<std::string> arguments,
+                  std::vector<StreamRedirection> redirections, std::string standard_output,
+                  std::string standard_error, int exit_status, ExpectedFile tanglor_lng, ExpectedFile default_lng,
+                  OnWindows on_windows = {})
+{
+    return {std::move(name), std::move(set_up), std::move(arguments), std::move(standard_output), exit_status,
+            std::move(tanglor_lng), std::move(default_lng), std::move(on_windows), {}, std::move(redirections),
+            std::move(standard_error)};
+}
+
+// Standard output or error that writes to tanglor.lng or DEFAULT.LNG (the
+// shell has opened the file, and emptied it for ">", before the run starts)
+// is refused before any file is touched: no console line, no signature, no
+// emptying. The refusal is told on the other stream; when both are output
+// files, on neither. A stream that is redirected shows nothing here.
+std::vector<Case> console_cases()
+{
+    // Under wine a standard stream that is a Linux file is a handle without
+    // a volume or name: GetFileInformationByHandle fails on it, so kaldrun.exe
+    // cannot tell which file it is and writes its report there as before.
+    const OnWindows unidentified = {
+        .skip_reason = "wine gives no identity for a standard stream that it was handed as a Linux file"};
+    const std::string old_catalogue = "old catalogue";
+    const std::string old_default = "old default";
+    const std::string output_is_catalogue = "ERR: standard output is TANGLOR.LNG\n";
+    return {
+        // The shell creates the catalogue that "> tanglor.lng" names.
+        console_case("ConsoleOutputCreatesCatalogue",
+                     {file("NLS/TANGLOR.EN", en_source), file("DEFAULT.LNG", old_default)}, {"en"},
+                     {to_file(1, "tanglor.lng")}, "", output_is_catalogue, 1, holds(""), unchanged(), unidentified),
+        console_case("ConsoleOutputAppendsToCatalogue",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue),
+                      file("DEFAULT.LNG", old_default)},
+                     {"en"}, {appended(1, "tanglor.lng")}, "", output_is_catalogue, 1, unchanged(), unchanged(), unidentified),
+        // Not even the usage line goes into it.
+        console_case("ConsoleOutputAppendsToCatalogue_NoArguments",
+                     {file("tanglor.lng", old_catalogue)}, {}, {appended(1, "tanglor.lng")}, "",
+                     output_is_catalogue, 1, unchanged(), absent(), unidentified),
+        console_case("ConsoleOutputAppendsToHardLinkOfCatalogue",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue),
+                      hard_link("report.txt", "tanglor.lng")},
+                     {"en"}, {appended(1, "report.txt")}, "", output_is_catalogue, 1, unchanged(), absent(), unidentified),
+        console_case("ConsoleErrorAppendsToCatalogue",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue)}, {"en"},
+                     {appended(2, "tanglor.lng")}, "ERR: standard error is TANGLOR.LNG\n", "", 1, unchanged(),
+                     absent(), unidentified),
+        // "2> tanglor.lng >&2": no stream left to tell it on.
+        console_case("ConsoleOutputAndErrorToCatalogue",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue)}, {"en"},
+                     {to_file(2, "tanglor.lng"), copied(1, 2)}, "", "", 1, holds(""), absent(), unidentified),
+        console_case("ConsoleOutputAndErrorAppendToCatalogue",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue)}, {"en"},
+                     {appended(2, "tanglor.lng"), copied(1, 2)}, "", "", 1, unchanged(), absent(), unidentified),
+        // The catalogue is not emptied either.
+        console_case("ConsoleOutputToDefault",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue),
+                      file("DEFAULT.LNG", old_default)},
+                     {"en"}, {to_file(1, "DEFAULT.LNG")}, "", "ERR: standard output is DEFAULT.LNG\n", 1,
+                     unchanged(), holds(""), unidentified),
+        // Without EN DEFAULT.LNG is not written, but the report would be.
+        console_case("ConsoleOutputAppendsToDefault_WithoutDefaultLanguage",
+                     {file("NLS/TANGLOR.FR", fr_source), file("DEFAULT.LNG", old_default)}, {"fr"},
+                     {appended(1, "DEFAULT.LNG")}, "", "ERR: standard output is DEFAULT.LNG\n", 1, absent(),
+                     unchanged(), unidentified),
+        console_case("ConsoleErrorAppendsToDefault",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue),
+                      file("DEFAULT.LNG", old_default)},
+                     {"en"}, {appended(2, "DEFAULT.LNG")}, "ERR: standard error is DEFAULT.LNG\n", "", 1,
+                     unchanged(), unchanged(), unidentified),
+        console_case("ConsoleOutputToCatalogue_ErrorToDefault",
+                     {file("NLS/TANGLOR.EN", en_source), file("tanglor.lng", old_catalogue),
+                      file("DEFAULT.LNG", old_default)},
+                     {"en"}, {appended(1, "tanglor.lng"), appended(2, "DEFAULT.LNG")}, "", "", 1, unchanged(),
+                     unchanged(), unidentified),
+        // The report thrown away where the outputs are: devices are no
+        // match, even all three the same one.
+        console_case("ConsoleOutputAndOutputsToNullDevice",
+                     {file("NLS/TANGLOR.EN", en_source), symlink("tanglor.lng", "/dev/null"),
+                      symlink("DEFAULT.LNG", "/dev/null")},
+                     {"en"}, {to_file(1, "/dev/null")}, "", "", 0, unchanged(), unchanged(),
+                     {.skip_reason = "a symlink to /dev/null, a device that Windows does not have"}),
+    };
+}
+
 std::vector<Case> all_cases()
 {
     std::vector<Case> cases = driver_cases();
-    for (std::vector<Case> more : {source_cases(), output_safety_cases()}) {
+    for (std::vector<Case> more : {source_cases(), output_safety_cases(), console_cases()}) {
         cases.insert(cases.end(), more.begin(), more.end());
     }
     return cases;
@@ -999,10 +1092,17 @@ TEST_P(EndToEnd, Run)
     ScratchDirectory scratch;
     for (const SetUpItem& item : c.set_up) set_up(scratch, item);
 
-    const ProgramResult result = run_program(target.binary, c.arguments, scratch.path(), {}, 0, c.closed_descriptors);
+    const ProgramResult result =
+        run_program(target.binary, c.arguments, scratch.path(), {}, 0, c.closed_descriptors, c.redirections);
 
     const std::string stdout_diff = difference(c.standard_output, result.standard_output);
     EXPECT_TRUE(stdout_diff.empty()) << "standard output: " << stdout_diff;
+    if (c.standard_error) {
+        const std::string expected_error =
+            target.windows() ? through_text_stream(*c.standard_error) : *c.standard_error;
+        const std::string stderr_diff = difference(expected_error, result.standard_error);
+        EXPECT_TRUE(stderr_diff.empty()) << "standard error: " << stderr_diff;
+    }
     EXPECT_EQ(result.exit_status, c.exit_status);
     std::vector<fs::path> output_names;
     for (const auto& [name, expected] : {std::pair{fs::path("tanglor.lng"), c.tanglor_lng},
@@ -1097,6 +1197,24 @@ TEST(UncheckedReport, ReaderOfTheReportGone)
     std::string catalogue = signature;
     for (std::size_t i = 0; i < 120; ++i) catalogue += fr_entry;
     EXPECT_EQ(scratch.read_file("tanglor.lng"), catalogue + en_entry);
+    EXPECT_EQ(scratch.read_file("DEFAULT.LNG"), en_entry);
+}
+
+// A file of the project beside the outputs takes the report as any other
+// file does: only tanglor.lng and DEFAULT.LNG are refused.
+TEST(ConsoleStreams, ReportInAnotherFileOfTheProject)
+{
+    const Target target = target_from_environment();
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", en_source);
+    scratch.write_file("NLS/TANGLOR.FR", fr_source);
+    scratch.write_file("report.txt", "earlier\n");
+    const ProgramResult result = run_program(target.binary, {"en", "fr"}, scratch.path(), {}, 0, {},
+                                             {appended(1, "report.txt"), copied(2, 1)});
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string report = computed_en + computed_fr;
+    EXPECT_EQ(scratch.read_file("report.txt"), "earlier\n" + (target.windows() ? through_text_stream(report) : report));
+    EXPECT_EQ(scratch.read_file("tanglor.lng"), signature + en_entry + fr_entry);
     EXPECT_EQ(scratch.read_file("DEFAULT.LNG"), en_entry);
 }
 

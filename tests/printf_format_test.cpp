@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,154 @@ TEST(ScanFormat, FindsConversionsAndBadPercents)
         {"%y%d", "%d|bad:%y|"},
     };
     for (const FormatCase& c : cases) EXPECT_EQ(scanned(c.text), c.expected) << c.text;
+}
+
+// A percent sign written with flags, width, precision or length is read whole,
+// up to its second '%', and what follows it is plain text: read from the byte
+// after its first '%', "%#%e" would hold a %e that printf never sees.
+TEST(ScanFormat, ReadsPercentSignWithFieldsWhole)
+{
+    const FormatCase cases[] = {
+        {"%5%", "bad:%5%|"},
+        {"%#%e", "bad:%#%|"},
+        {"%-%", "bad:%-%|"},
+        {"%.2%", "bad:%.2%|"},
+        {"%l%", "bad:%l%|"},
+        {"%*%", "bad:%*%|"},
+        {"%-08.3h%d", "bad:%-08.3h%|"},
+        {"% %s", "bad:% %|"},
+        {"%5%%d", "%d|bad:%5%|"},    // the pair after it is a conversion of its own
+        {"%5%%%", "bad:%5%|"},       // and a "%%" after it stays a percent sign
+        {"%.%5%", "bad:%.%|%|"},     // "%.%", '5', then a lone '%'
+        {"%.%%5%", "bad:%.%|%5%|"},
+        {"%5%5", "bad:%5%|"},
+        {"100%%", ""},
+        {"%%%d", "%d|"},
+        {"%%%", "bad:%|"},
+        {"%", "bad:%|"},
+        {"%5%y%d", "%d|bad:%5%|"},   // the 'y' after it is plain text
+        {"%hl%d", "%d|bad:%hl|"},    // a second length breaks it before the '%'
+    };
+    for (const FormatCase& c : cases) EXPECT_EQ(scanned(c.text), c.expected) << c.text;
+}
+
+// A model of the documented grammar, written as one regular expression for
+// what may follow a '%' before its conversion character:
+//   [flags][width][.precision][length]
+// The longest such run is taken, as the library reads it from left to right.
+// Then the next byte decides: a conversion character ends a conversion; '%'
+// ends a percent sign ("%%" alone is no finding, "%5%" is one, read whole);
+// anything else, or the end of the text, leaves a '%' that starts none, and
+// reading goes on at the byte after that '%'.
+struct ModelItem {
+    bool bad = false;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    char conversion = '\0';
+    char length_modifier = '\0';
+    bool star_width = false;
+    bool star_precision = false;
+    bool operator==(const ModelItem&) const = default;
+};
+
+std::vector<ModelItem> model_scan(const std::string& text)
+{
+    static const std::regex fields(R"(%([-+ #0]*)(\*|[0-9]*)(\.(\*|[0-9]*))?([hlLFN]?))");
+    const std::string conversion_characters = "diouxXcspneEfgG";
+    std::vector<ModelItem> items;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '%') {
+            ++i;
+            continue;
+        }
+        std::smatch match;
+        const bool matched =
+            std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(i), text.cend(), match, fields,
+                              std::regex_constants::match_continuous);
+        EXPECT_TRUE(matched);  // "%" alone matches
+        const std::size_t after = i + static_cast<std::size_t>(match.length(0));
+        if (after == text.size()) {
+            items.push_back({.bad = true, .offset = i, .length = after - i});
+            ++i;
+            continue;
+        }
+        const char next = text[after];
+        if (next == '%') {
+            if (after > i + 1) items.push_back({.bad = true, .offset = i, .length = after + 1 - i});
+            i = after + 1;
+        } else if (conversion_characters.find(next) != std::string::npos) {
+            const std::string length = match[5].str();
+            items.push_back({.offset = i,
+                             .length = after + 1 - i,
+                             .conversion = next,
+                             .length_modifier = length.empty() ? '\0' : length[0],
+                             .star_width = match[2].str() == "*",
+                             .star_precision = match[4].str() == "*"});
+            i = after + 1;
+        } else {
+            items.push_back({.bad = true, .offset = i, .length = after + 1 - i});
+            ++i;
+        }
+    }
+    return items;
+}
+
+// The reader's findings in the model's terms: conversions and bad '%'s merged
+// in the order of the '%' each starts at.
+std::vector<ModelItem> reader_scan(const std::string& text)
+{
+    const FormatScan scan = scan_format(text);
+    std::vector<ModelItem> items;
+    for (const Conversion& c : scan.conversions) {
+        items.push_back({.offset = c.offset,
+                         .length = c.length,
+                         .conversion = c.conversion,
+                         .length_modifier = c.length_modifier,
+                         .star_width = c.star_width,
+                         .star_precision = c.star_precision});
+    }
+    for (const BadPercent& b : scan.bad_percents) items.push_back({.bad = true, .offset = b.offset, .length = b.length});
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ModelItem& a, const ModelItem& b) { return a.offset < b.offset; });
+    return items;
+}
+
+std::string described(const std::string& text, const std::vector<ModelItem>& items)
+{
+    std::string result;
+    for (const ModelItem& item : items) {
+        result += (item.bad ? "bad " : "") + text.substr(item.offset, item.length) + " at "
+                  + std::to_string(item.offset);
+        if (!item.bad) {
+            result += std::string(" [") + item.conversion + (item.length_modifier ? item.length_modifier : '-')
+                      + (item.star_width ? "*w" : "") + (item.star_precision ? "*p" : "") + "]";
+        }
+        result += "; ";
+    }
+    return result;
+}
+
+TEST(ScanFormat, AgreesWithGrammarModelOnRandomTexts)
+{
+    // Every byte the grammar gives a meaning to, a few that it gives none,
+    // and '%' four times over so that most texts hold several.
+    const std::string alphabet = "%%%%-+ #019.*hlLNFdiuxXocspnefgEGaz";
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> size(1, 12);
+    int disagreements = 0;
+    for (int round = 0; round < 10000 && disagreements < 10; ++round) {
+        std::string text;
+        for (int n = size(random); n > 0; --n) text += alphabet[pick(random)];
+        const std::vector<ModelItem> expected = model_scan(text);
+        const std::vector<ModelItem> actual = reader_scan(text);
+        if (expected != actual) {
+            ++disagreements;
+            ADD_FAILURE() << "\"" << text << "\"\n  model:  " << described(text, expected)
+                          << "\n  reader: " << described(text, actual);
+        }
+    }
 }
 
 struct PairCase {

@@ -64,6 +64,13 @@ FormatScan scan_format(std::string_view text)
             conversion.length = j + 1 - start;
             scan.conversions.push_back(conversion);
             i = j + 1;
+        } else if (j < text.size() && text[j] == '%') {
+            // The library reads "%5%" whole, as a percent sign with flags,
+            // width, precision or length that mean nothing: going on after
+            // its first '%' would read its second one as the start of a
+            // conversion that printf never sees ("%#%e" holds no %e).
+            scan.bad_percents.push_back({start, j + 1 - start});
+            i = j + 1;
         } else {
             const std::size_t end = j < text.size() ? j + 1 : j;
             scan.bad_percents.push_back({start, end - start});

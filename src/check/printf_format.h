@@ -8,6 +8,10 @@
 // (size) or F N (far and near pointer); conversion one of d i o u x X c s p n
 // e E f g G. "%%" writes a percent sign and takes no argument. There are no
 // positional arguments: "%1$s" starts no conversion.
+//
+// A second '%' in place of the conversion character ends the conversion
+// too: "%5%", "%-%" and "%.2l%" are each read whole, as a percent sign
+// whose flags, width, precision and length mean nothing.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +42,9 @@ struct Conversion {
 };
 
 // A '%' that starts no conversion: the text from the '%' up to and including
-// the byte that broke it (or to the end of the text).
+// the byte that broke it (or to the end of the text). A percent sign written
+// with flags, width, precision or length, such as "%5%", is one too, up to
+// and including its second '%'.
 struct BadPercent {
     std::size_t offset = 0;
     std::size_t length = 0;
@@ -51,7 +57,9 @@ struct FormatScan {
 
 // Finds every conversion and every '%' that starts none. After a '%' that
 // starts none, the scan goes on at the byte after that '%', as printf does
-// when it prints such a '%' as it is. Never fails; any bytes are accepted.
+// when it prints such a '%' as it is; after a percent sign with flags,
+// width, precision or length, at the byte after its second '%', as printf
+// reads it whole. Never fails; any bytes are accepted.
 FormatScan scan_format(std::string_view text);
 
 // The argument a conversion takes itself (a '*' width or precision adds an

@@ -155,6 +155,60 @@ bool outputs_are_inputs(std::span<const char* const> words, const std::optional<
     return false;
 }
 
+// Whether two identities are known and the same file.
+bool same_file(const std::optional<FileIdentity>& first, const std::optional<FileIdentity>& second)
+{
+    return first && second && *first == *second;
+}
+
+// The identities of the files that standard output and error write to,
+// nothing for each that is no regular file (a terminal, a pipe, a device).
+struct ConsoleFiles {
+    std::optional<FileIdentity> output;
+    std::optional<FileIdentity> error;
+};
+
+// The refusal of a console stream that is tanglor.lng (catalogue) or
+// DEFAULT.LNG (default_catalogue), tanglor.lng told first; nothing when it
+// is neither.
+std::optional<ConsoleMessage> console_match(const std::optional<FileIdentity>& stream,
+                                            const std::optional<FileIdentity>& catalogue,
+                                            const std::optional<FileIdentity>& default_catalogue,
+                                            ConsoleMessage is_catalogue, ConsoleMessage is_default_catalogue)
+{
+    if (same_file(stream, catalogue)) return is_catalogue;
+    if (same_file(stream, default_catalogue)) return is_default_catalogue;
+    return std::nullopt;
+}
+
+// Looks for standard output or error writing to tanglor.lng or DEFAULT.LNG,
+// whose identities are given (nothing for a file that does not exist): the
+// run's report would be written into the file it makes (into DEFAULT.LNG
+// also when EN is not given), and "kaldrun en >> tanglor.lng" would lose the
+// catalogue that the shell kept. Returns true after reporting the first
+// match, standard output's before standard error's. The report goes to the
+// other stream, so never into an output file; when both streams are output
+// files it goes nowhere, and only the exit status tells.
+bool console_is_output(const ConsoleFiles& console, const std::optional<FileIdentity>& catalogue,
+                       const std::optional<FileIdentity>& default_catalogue)
+{
+    const std::optional<ConsoleMessage> output_match =
+        console_match(console.output, catalogue, default_catalogue, ConsoleMessage::output_is_catalogue,
+                      ConsoleMessage::output_is_default_catalogue);
+    const std::optional<ConsoleMessage> error_match =
+        console_match(console.error, catalogue, default_catalogue, ConsoleMessage::error_is_catalogue,
+                      ConsoleMessage::error_is_default_catalogue);
+    if (output_match) {
+        if (!error_match) print_message_on_standard_error(*output_match);
+        return true;
+    }
+    if (error_match) {
+        print_message(*error_match);
+        return true;
+    }
+    return false;
+}
+
 struct BlockBufferRelease {
     void operator()(unsigned char* buffer) const { std::free(buffer); }
 };
@@ -171,6 +225,16 @@ unsigned char* request_block_buffer(std::size_t size)
 
 int run_build(std::span<const char* const> arguments, BlockBufferRequest request)
 {
+    // First of all, so that not even the usage line is written into an
+    // output file. The shell has created a file that "> tanglor.lng" names
+    // before the run starts, so it is found here too.
+    const ConsoleFiles console{identity_of_standard_stream(StandardStream::output),
+                               identity_of_standard_stream(StandardStream::error)};
+    if (console_is_output(console, identity_of_file(catalogue_file_name),
+                          identity_of_file(default_catalogue_file_name))) {
+        return 1;
+    }
+
     if (arguments.size() < 2) {
         print_message(ConsoleMessage::usage);
         return 1;
@@ -185,9 +249,10 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
     }
 
     // An output that is an input is refused before anything is touched, and
-    // looked for once more when the catalogue is open and locked, before a
-    // byte of it changes: that also finds a link that led nowhere until the
-    // open created its target, and a change made while this run waited.
+    // looked for once more, with a console stream that is an output, when
+    // the catalogue is open and locked, before a byte of it changes: that
+    // also finds a link that led nowhere until the open created its target,
+    // and a change made while this run waited.
     const std::span<const char* const> words = arguments.subspan(1);
     if (outputs_are_inputs(words, identity_of_file(catalogue_file_name))) return 1;
 
@@ -200,7 +265,11 @@ int run_build(std::span<const char* const> arguments, BlockBufferRequest request
         print_message(ConsoleMessage::cannot_create_catalogue);
         return 1;
     }
-    if (outputs_are_inputs(words, identity_of_open_file(catalogue.file))) return 1;
+    const std::optional<FileIdentity> open_catalogue = identity_of_open_file(catalogue.file);
+    if (outputs_are_inputs(words, open_catalogue)
+        || console_is_output(console, open_catalogue, identity_of_file(default_catalogue_file_name))) {
+        return 1;
+    }
     if (!empty_file(catalogue.file)) {
         print_message(ConsoleMessage::cannot_create_catalogue);
         return 1;

@@ -24,6 +24,10 @@ constexpr MessageText message_texts[] = {
     {ConsoleMessage::write_failed, MessagePlaceholders::none, "ERROR WRITING TO OUTPUT FILE\r\n"},
     {ConsoleMessage::default_catalogue_is_catalogue, MessagePlaceholders::none,
      "ERR: DEFAULT.LNG is the same file as TANGLOR.LNG\n"},
+    {ConsoleMessage::output_is_catalogue, MessagePlaceholders::none, "ERR: standard output is TANGLOR.LNG\n"},
+    {ConsoleMessage::output_is_default_catalogue, MessagePlaceholders::none, "ERR: standard output is DEFAULT.LNG\n"},
+    {ConsoleMessage::error_is_catalogue, MessagePlaceholders::none, "ERR: standard error is TANGLOR.LNG\n"},
+    {ConsoleMessage::error_is_default_catalogue, MessagePlaceholders::none, "ERR: standard error is DEFAULT.LNG\n"},
     {ConsoleMessage::invalid_language_code, MessagePlaceholders::argument, "INVALID LANG SPECIFIED: %s\r\n"},
     {ConsoleMessage::compiling_failed, MessagePlaceholders::language_code, "ERROR COMPUTING LANG '%s'\r\n"},
     {ConsoleMessage::cannot_open_source, MessagePlaceholders::source_path, "ERROR: FAILED TO OPEN '%s'\r\n"},
@@ -74,6 +78,11 @@ const char* format_of_one_text(ConsoleMessage message)
 } // namespace
 
 void print_message(ConsoleMessage message) { std::fputs(format_of(message, MessagePlaceholders::none), stdout); }
+
+void print_message_on_standard_error(ConsoleMessage message)
+{
+    std::fputs(format_of(message, MessagePlaceholders::none), stderr);
+}
 
 void print_message(ConsoleMessage message, const char* text)
 {

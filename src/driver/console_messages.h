@@ -1,6 +1,8 @@
 // Every message that kaldrun prints, in one table (console_messages.cpp).
-// All go to standard output, in the order of the calls. A message's line end
-// is part of its text: "\r\n" for most, a plain "\n" for seven of them.
+// All go to standard output, in the order of the calls, but for the refusal
+// of a standard output that is an output file of the run, which goes to
+// standard error. A message's line end is part of its text: "\r\n" for
+// most, a plain "\n" for eleven of them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,10 @@ enum class ConsoleMessage {
     cannot_create_default_catalogue, // DEFAULT.LNG cannot be created
     write_failed,                    // a write to either output file failed
     default_catalogue_is_catalogue,  // DEFAULT.LNG and tanglor.lng name one file
+    output_is_catalogue,             // standard output writes to tanglor.lng
+    output_is_default_catalogue,     // standard output writes to DEFAULT.LNG
+    error_is_catalogue,              // standard error writes to tanglor.lng
+    error_is_default_catalogue,      // standard error writes to DEFAULT.LNG
     // One text: the word as typed, an upper-cased code or a source path.
     invalid_language_code,
     compiling_failed,
@@ -55,6 +61,9 @@ ConsoleMessageText console_message_text(ConsoleMessage message);
 // Print a message with its placeholders filled; each takes the messages of
 // its group above and no other.
 void print_message(ConsoleMessage message);
+// The same on standard error: for a message that standard output, being an
+// output file of the run, must not take.
+void print_message_on_standard_error(ConsoleMessage message);
 void print_message(ConsoleMessage message, const char* text);
 void print_message(ConsoleMessage message, const char* language_code, unsigned block_length);
 void print_message(ConsoleMessage message, std::uint64_t line_number, const char* source_path);

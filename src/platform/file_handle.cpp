@@ -264,6 +264,13 @@ std::optional<FileIdentity> identity_of_open_file(const FileHandle& file)
 
 std::optional<FileIdentity> identity_of_file(const char* name) { return identity_of_path(name); }
 
+// Descriptors 1 and 2 on every platform: the C runtime of Windows keeps them
+// for the standard streams too (see open_missing_standard_descriptors).
+std::optional<FileIdentity> identity_of_standard_stream(StandardStream stream)
+{
+    return identity_of_descriptor(stream == StandardStream::output ? 1 : 2);
+}
+
 std::optional<FileIdentity> identity_of_source_file(const char* source_path)
 {
     return identity_of_source_path(source_path);

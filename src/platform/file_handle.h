@@ -85,5 +85,12 @@ std::optional<FileIdentity> identity_of_file(const char* name);
 std::optional<FileIdentity> identity_of_source_file(const char* source_path);
 std::optional<FileIdentity> identity_of_open_file(const FileHandle& file);
 
+enum class StandardStream { output, error };
+
+// The identity of the regular file that the program's standard output or
+// error writes to, as identity_of_file gives it. Nothing when the stream is
+// a terminal, a pipe, a device or closed, or cannot be examined.
+std::optional<FileIdentity> identity_of_standard_stream(StandardStream stream);
+
 // Closes the file now. Returns false when the close reported a failure.
 bool close_file(FileHandle& file);

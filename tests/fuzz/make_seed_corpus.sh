@@ -145,6 +145,7 @@ format lone_at_end 'ratio 5%%'
 format percent_space '50%% at'
 format positional '%%1$s'
 format unknown_conversion '%%y %%hld %%**d'
+format percent_with_fields '%%5%% %%#%%e %%-08.3l%%%%d %%*%%'
 format high_bytes 'caf\303\251 %%\204 \377%%s'
 
 echo "seeds: $(find corpus -type f | wc -l) files, $(du -sb corpus | cut -f1) bytes"

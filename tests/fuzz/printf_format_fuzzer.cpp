@@ -23,7 +23,9 @@ namespace {
 // Where the model is inside one conversion.
 enum class State { after_percent, flags, width, width_star, point, precision, precision_star, length };
 
-enum class Step { go_on, conversion, percent_sign, broken };
+// percent_sign is "%%"; percent_with_fields a '%' after flags, width,
+// precision or length ("%5%"), read whole and reported as a bad '%'.
+enum class Step { go_on, conversion, percent_sign, percent_with_fields, broken };
 
 bool in(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
@@ -32,8 +34,8 @@ Step step(State& state, char c)
 {
     const bool before_width = state == State::after_percent || state == State::flags;
     if (in(c, "diouxXcspneEfgG")) return Step::conversion;
+    if (c == '%') return state == State::after_percent ? Step::percent_sign : Step::percent_with_fields;
     if (state == State::length) return Step::broken;
-    if (c == '%') return state == State::after_percent ? Step::percent_sign : Step::broken;
     if (in(c, "hlLFN")) {
         state = State::length;
         return Step::go_on;
@@ -94,6 +96,9 @@ ModelScan model_scan(std::string_view text)
             scan.bad_percents.push_back({i, j - i});
             ++i;
         } else if (result == Step::percent_sign) {
+            i = j + 1;
+        } else if (result == Step::percent_with_fields) {
+            scan.bad_percents.push_back({i, j + 1 - i});
             i = j + 1;
         } else if (result == Step::conversion) {
             conversion.conversion = text[j];

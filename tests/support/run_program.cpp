@@ -34,6 +34,7 @@ struct RunSettings {
     std::filesystem::path standard_output_file;
     std::uint64_t address_space_limit = 0;
     std::vector<int> closed_descriptors;
+    std::vector<StreamRedirection> redirections;
 };
 
 // A program started and not yet waited for, with the files that collect what
@@ -76,6 +77,13 @@ StartedProgram start_program(const std::filesystem::path& program, const std::ve
         closed[descriptor] = true;
     }
 
+    for (const StreamRedirection& redirection : settings.redirections) {
+        const bool copy = redirection.copy_of == 1 || redirection.copy_of == 2;
+        if ((redirection.descriptor != 1 && redirection.descriptor != 2) || (!copy && redirection.file.empty())) {
+            throw std::invalid_argument("only 1 and 2 are redirected, to a file or to 1 or 2");
+        }
+    }
+
     started.process = fork();
     if (started.process < 0) throw std::runtime_error("fork failed");
     if (started.process == 0) {
@@ -86,6 +94,15 @@ StartedProgram start_program(const std::filesystem::path& program, const std::ve
         if (no_input < 0 || output < 0 || dup2(no_input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0
             || dup2(captured_error, STDERR_FILENO) < 0 || chdir(working_directory.c_str()) != 0) {
             _exit(127);
+        }
+        for (const StreamRedirection& redirection : settings.redirections) {
+            const int target =
+                redirection.copy_of >= 1
+                    ? redirection.copy_of
+                    : open(redirection.file.c_str(), O_WRONLY | O_CREAT | (redirection.append ? O_APPEND : O_TRUNC),
+                           0666);
+            if (target < 0 || dup2(target, redirection.descriptor) < 0) _exit(127);
+            if (target != redirection.copy_of && target != redirection.descriptor) close(target);
         }
         if (settings.address_space_limit != 0) {
             const rlimit limit{static_cast<rlim_t>(settings.address_space_limit),
@@ -121,10 +138,12 @@ ProgramResult finish_program(StartedProgram& started)
 ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory,
                           const std::filesystem::path& standard_output_file, std::uint64_t address_space_limit,
-                          const std::vector<int>& closed_descriptors)
+                          const std::vector<int>& closed_descriptors,
+                          const std::vector<StreamRedirection>& redirections)
 {
     StartedProgram started = start_program(program, arguments, working_directory,
-                                           {standard_output_file, address_space_limit, closed_descriptors});
+                                           {standard_output_file, address_space_limit, closed_descriptors,
+                                            redirections});
     return finish_program(started);
 }
 

@@ -29,6 +29,16 @@ struct ProgramResult {
     int exit_status = -1;         // the exit code, or -1 when it did not exit normally
 };
 
+// Standard output or error sent to a file as the shell sends it, instead of
+// being collected: "> file" (created or emptied), ">> file" (created or
+// appended to), or ">&N" (a copy of descriptor N as redirected so far).
+struct StreamRedirection {
+    int descriptor = 1;       // 1 or 2
+    std::string file = {};    // relative to the working directory, or absolute
+    bool append = false;      // ">>" rather than ">"
+    int copy_of = -1;         // when 1 or 2, ">&copy_of"; file is then unused
+};
+
 // Runs program with arguments (argument 0 is supplied: the program's path) in
 // working_directory, with standard input empty, and waits for it. When
 // standard_output_file is given, standard output goes to that file (opened
@@ -41,6 +51,10 @@ struct ProgramResult {
 // starts, as the shell's ">&-" leaves it; what the program would have written
 // there is not collected.
 //
+// The redirections are made in their order once the program is in
+// working_directory, after standard output and error are set up as above; a
+// redirected stream is not collected (its result is empty).
+//
 // When the environment variable KALDRUN_TEST_LAUNCHER holds a command (an
 // absolute path and its options, separated by spaces), the program runs under
 // it: the memory checker's test runs the end-to-end cases this way, and the
@@ -49,7 +63,8 @@ ProgramResult run_program(const std::filesystem::path& program, const std::vecto
                           const std::filesystem::path& working_directory,
                           const std::filesystem::path& standard_output_file = {},
                           std::uint64_t address_space_limit = 0,
-                          const std::vector<int>& closed_descriptors = {});
+                          const std::vector<int>& closed_descriptors = {},
+                          const std::vector<StreamRedirection>& redirections = {});
 
 // Starts program once for each list of arguments, all in working_directory
 // and each as run_program starts it, before waiting for any of them; returns
