@@ -34,19 +34,6 @@ namespace {
 
 const fs::path cases_directory = KALDRUN_PO_CASES_DIR;
 
-// Every regular file under directory, by its path relative to it (with
-// slashes), and its bytes.
-std::map<std::string, std::string> files_under(const fs::path& directory)
-{
-    std::map<std::string, std::string> files;
-    if (!fs::exists(directory)) return files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
-        if (!entry.is_regular_file()) continue;
-        files[fs::relative(entry.path(), directory).generic_string()] = read_file_bytes(entry.path()).value_or("");
-    }
-    return files;
-}
-
 void write_files(const fs::path& directory, const std::map<std::string, std::string>& files)
 {
     fs::remove_all(directory);

@@ -318,18 +318,6 @@ TEST(PoLinks, SourcesAndPoFilesAreWrittenThroughSymbolicLinks)
 #endif
 }
 
-// Every file under directory, by its path relative to it, and its bytes.
-std::map<std::string, std::string> files_under(const fs::path& directory)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), directory).generic_string()] = read_file_bytes(entry.path()).value_or("");
-        }
-    }
-    return files;
-}
-
 // The Windows build, under wine, converts exactly as the build here: an
 // export and an import of the example project give the same files. Runs
 // when the Windows test names the kaldrun-po.exe and the wine loader.

@@ -99,19 +99,6 @@ ChildEnd run_po(const std::vector<std::string>& words, const fs::path& directory
     return run_po_started(words, directory, {});
 }
 
-// Every file under directory (and every link, by its target), by its path
-// relative to it, and its bytes.
-std::map<std::string, std::string> files_under(const fs::path& directory)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), directory).generic_string()] = read_file_bytes(entry.path()).value_or("");
-        }
-    }
-    return files;
-}
-
 // Each file of after is the file of the same name in before, byte for
 // byte, and there are no others.
 void expect_same_files(const std::map<std::string, std::string>& before,

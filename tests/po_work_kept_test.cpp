@@ -3,13 +3,13 @@
 // English's; a source that exists but cannot be opened; a PO file far too
 // large to be one; and a source taken through many rounds of imports.
 
+#include "support/golden_files.h"
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,25 +26,6 @@ ProgramResult run_po(const std::vector<std::string>& words, const fs::path& dire
 void copy_example(const ScratchDirectory& scratch)
 {
     fs::copy(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
-}
-
-// Every file under directory, by its path relative to it, and its bytes;
-// a symbolic link by what it points at.
-std::map<std::string, std::string> files_under(const fs::path& directory)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    // Incremented with an error code: a link loop must not stop the walk.
-    for (fs::recursive_directory_iterator entry(directory), end; entry != end; entry.increment(error)) {
-        const std::string name = entry->path().lexically_relative(directory).generic_string();
-        if (entry->is_symlink()) {
-            files[name] = "-> " + fs::read_symlink(entry->path()).generic_string();
-        } else if (entry->is_regular_file()) {
-            std::ifstream file(entry->path(), std::ios::binary);
-            files[name] = std::string(std::istreambuf_iterator<char>(file), {});
-        }
-    }
-    return files;
 }
 
 // A PO file for DE whose every entry translates English's text to itself
@@ -104,7 +85,7 @@ TEST(PoWorkKept, ImportRefusesASourceThatIsEnglishsFile)
         }
         ASSERT_EQ(run_po({"export", "de"}, scratch.path()).exit_status, 0);
         scratch.write_file("po/de.po", translated_german_po(scratch.read_file("po/de.po").value_or("")));
-        const std::map<std::string, std::string> before = files_under(scratch.path());
+        const std::map<std::string, std::string> before = files_under(scratch.path(), true);
 
         const ProgramResult imported = run_po({"import", "po/de.po"}, scratch.path());
         EXPECT_EQ(imported.exit_status, 1);
@@ -113,7 +94,7 @@ TEST(PoWorkKept, ImportRefusesASourceThatIsEnglishsFile)
                   "NLS/TANGLOR.DE: is the same file as NLS/TANGLOR.EN (a link): importing would write this "
                   "translation over English; make it a file of its own (a copy of NLS/TANGLOR.EN, or none at all) "
                   "and import again\npo/de.po: nothing imported: 1 error\n");
-        EXPECT_EQ(files_under(scratch.path()), before);
+        EXPECT_EQ(files_under(scratch.path(), true), before);
     }
 }
 
@@ -151,7 +132,7 @@ TEST(PoWorkKept, SourceThatCannotBeOpenedIsNoNewLanguage)
     ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
     fs::rename(scratch.path() / "NLS/TANGLOR.FR", scratch.path() / "NLS/FRENCH.TXT");
     fs::create_symlink("TANGLOR.FR", scratch.path() / "NLS/TANGLOR.FR");
-    const std::map<std::string, std::string> before = files_under(scratch.path());
+    const std::map<std::string, std::string> before = files_under(scratch.path(), true);
 
     const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
     EXPECT_EQ(imported.exit_status, 1);
@@ -159,7 +140,7 @@ TEST(PoWorkKept, SourceThatCannotBeOpenedIsNoNewLanguage)
     const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
     EXPECT_EQ(exported.exit_status, 1);
     EXPECT_NE(exported.standard_error.find("NLS/TANGLOR.FR: cannot be read\n"), std::string::npos);
-    EXPECT_EQ(files_under(scratch.path()), before);
+    EXPECT_EQ(files_under(scratch.path(), true), before);
 }
 
 // A PO file that exists but cannot be opened is no new PO file: export

@@ -24,6 +24,24 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::map<std::string, std::string> files_under(const std::filesystem::path& directory, bool links_as_targets)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    if (!fs::exists(directory, error)) return files;
+    // Incremented with an error code: a link loop must not stop the walk.
+    for (fs::recursive_directory_iterator entry(directory), end; entry != end; entry.increment(error)) {
+        const std::string name = entry->path().lexically_relative(directory).generic_string();
+        if (links_as_targets && entry->is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(entry->path()).generic_string();
+        } else if (entry->is_regular_file(error)) {
+            files[name] = read_file_bytes(entry->path()).value_or("");
+        }
+    }
+    return files;
+}
+
 bool write_file_bytes(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,13 @@ std::vector<std::string> case_folder_names(const std::filesystem::path& director
 
 // The file's bytes, or nothing when it cannot be opened.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
+
+// Every regular file under directory, by its path relative to it (with
+// slashes), and its bytes; with links_as_targets, a symbolic link instead
+// as "-> " and what it points at, so that a link replaced by a copy of its
+// file shows. Nothing for a directory that does not exist; a link that
+// cannot be followed (a loop) is passed over, or shown as a link.
+std::map<std::string, std::string> files_under(const std::filesystem::path& directory, bool links_as_targets = false);
 
 // Replaces the file's content with bytes; false when that failed.
 bool write_file_bytes(const std::filesystem::path& path, const std::string& bytes);
