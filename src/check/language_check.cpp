@@ -1,6 +1,7 @@
 #include "check/language_check.h"
 
 #include "catalogue/catalogue_text.h"
+#include "check/finding_list.h"
 #include "check/printf_format.h"
 
 #include <algorithm>
@@ -45,11 +46,11 @@ const ReferenceMessage* find_reference_message(const Reference& reference, std::
 struct FindingMaker {
     std::string_view path;
     PlaceKind place;
-    std::vector<Finding>& findings;
+    FindingList& findings;
 
     void add(std::uint64_t position, Severity severity, CheckName check, std::uint16_t id, std::string message) const
     {
-        findings.push_back({std::string(path), position, place, severity, check, id, std::move(message)});
+        findings.add({std::string(path), position, place, severity, check, id, std::move(message)});
     }
 };
 
@@ -135,12 +136,13 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
 
 LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path,
                              std::string_view language_name, PlaceKind place, const Reference* reference,
-                             bool is_reference)
+                             bool is_reference, std::size_t finding_limit)
 {
     LanguageCheck check;
     check.messages = messages.size();
     check.reference_size = reference != nullptr ? reference->messages.size() : 0;
-    const FindingMaker maker{path, place, check.findings};
+    FindingList findings(finding_limit);
+    const FindingMaker maker{path, place, findings};
 
     // The messages' indexes ordered by identifier, file order within one.
     std::vector<std::size_t> by_id(messages.size());
@@ -178,7 +180,6 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
         check_conversions(messages[i], is_repeat[i] ? nullptr : reference, is_reference, maker);
     }
 
-    std::vector<Finding> missing_findings;
     if (reference != nullptr) {
         std::size_t u = 0;
         for (const ReferenceMessage& original : reference->messages) {
@@ -191,10 +192,11 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
                 ++u;
             } else if (!is_reference) {
                 check.missing.push_back(original.id);
-                missing_findings.push_back({reference->path, original.position, reference->place, Severity::warning,
-                                            CheckName::missing, original.id,
-                                            id_text(original.id) + ": missing from " + std::string(language_name)
-                                                + "; add a translation of this message there"});
+                findings.add({reference->path, original.position, reference->place, Severity::warning,
+                              CheckName::missing, original.id,
+                              id_text(original.id) + ": missing from " + std::string(language_name)
+                                  + "; add a translation of this message there"},
+                             FindingPlace::after_file);
             }
         }
         for (; u < unique_ids.size() && !is_reference; ++u) check.only_here.push_back(unique_ids[u]);
@@ -209,9 +211,7 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
         }
     }
 
-    std::stable_sort(check.findings.begin(), check.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
-    for (Finding& finding : missing_findings) check.findings.push_back(std::move(finding));
+    findings.move_into(check.findings, check.findings_left_out, check.errors, check.warnings);
     return check;
 }
 

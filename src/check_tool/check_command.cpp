@@ -104,11 +104,21 @@ Finding whole_file_error(const std::string& path, CheckName check, std::string m
     return finding;
 }
 
-// The source's findings and the comparison's, in file order; the missing
-// identifiers, which name the reference's lines, last.
-std::vector<Finding> merged_findings(std::vector<Finding> from_source, std::vector<Finding> from_comparison)
+// The most findings shown of one language; the rest are counted, and the
+// report says how many there were. A hundred lines are more than anyone
+// reads before mending the first, and keep the memory of a run flat however
+// many bad lines a stray file holds.
+constexpr std::size_t finding_limit = 100;
+
+// The source's findings and the comparison's, each in its report order and
+// each cut at finding_limit, merged into the language's: in file order, the
+// source's first on one line, the missing identifiers, which name the
+// reference's lines, last; cut at finding_limit again, and counted whole.
+void merge_findings(SourceCheck&& from_source, LanguageCheck& check)
 {
-    std::vector<Finding> findings = std::move(from_source);
+    std::vector<Finding> from_comparison = std::move(check.findings);
+    std::vector<Finding>& findings = check.findings;
+    findings = std::move(from_source.findings);
     const std::size_t own = findings.size();
     for (Finding& finding : from_comparison) {
         if (finding.check != CheckName::missing) findings.push_back(std::move(finding));
@@ -118,16 +128,27 @@ std::vector<Finding> merged_findings(std::vector<Finding> from_source, std::vect
     for (Finding& finding : from_comparison) {
         if (finding.check == CheckName::missing) findings.push_back(std::move(finding));
     }
-    return findings;
+    check.findings_left_out += from_source.findings_left_out;
+    if (findings.size() > finding_limit) {
+        check.findings_left_out += findings.size() - finding_limit;
+        findings.erase(findings.begin() + finding_limit, findings.end());
+    }
+    check.errors += from_source.errors;
+    check.warnings += from_source.warnings;
 }
 
+// The language's counts as the report gives them: with --strict every
+// finding is an error.
 void count_findings(CheckedLanguage& language, bool strict)
 {
-    for (Finding& finding : language.check.findings) {
-        if (strict) finding.severity = Severity::error;
-        if (finding.severity == Severity::error) ++language.errors;
-        else ++language.warnings;
+    LanguageCheck& check = language.check;
+    if (strict) {
+        for (Finding& finding : check.findings) finding.severity = Severity::error;
+        check.errors += check.warnings;
+        check.warnings = 0;
     }
+    language.errors = check.errors;
+    language.warnings = check.warnings;
 }
 
 // Checks the source of one language, and makes the reference of EN's
@@ -157,13 +178,17 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
         }
         language.check.findings.push_back(
             whole_file_error(language.path, CheckName::unreadable, cannot_open_text(other_case, language.path)));
+        language.check.errors = 1;
         return language;
     }
 
-    SourceCheck source_check = check_source(file_byte_source(source), language.path);
+    SourceCheck source_check = check_source(file_byte_source(source), language.path, finding_limit);
     if (source_check.read_error) {
         // Part of a source is no language to compare.
         language.check.findings = std::move(source_check.findings);
+        language.check.findings_left_out = source_check.findings_left_out;
+        language.check.errors = source_check.errors;
+        language.check.warnings = source_check.warnings;
         return language;
     }
     const std::vector<CheckedMessage> messages = checked_messages(source_check);
@@ -172,10 +197,9 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
         report.reference_code = language.code;
     }
     language.readable = true;
-    language.check =
-        check_language(messages, language.path, language.code, PlaceKind::line,
-                       reference ? &*reference : nullptr, is_reference);
-    language.check.findings = merged_findings(std::move(source_check.findings), std::move(language.check.findings));
+    language.check = check_language(messages, language.path, language.code, PlaceKind::line,
+                                    reference ? &*reference : nullptr, is_reference, finding_limit);
+    merge_findings(std::move(source_check), language.check);
     return language;
 }
 

@@ -134,6 +134,13 @@ std::string read_error_text(std::uint64_t lines_read)
     return formatted("unreadable: reading failed after line %llu; kaldrun cannot compile this source", lines_read);
 }
 
+std::string more_findings_text(std::size_t left_out, std::string_view path)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "...and %zu more finding%s in ", left_out, left_out == 1 ? "" : "s");
+    return text + std::string(path) + "\n";
+}
+
 std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case)
 {
     std::string text = "No " + std::string(reference_path)

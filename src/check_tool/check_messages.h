@@ -32,6 +32,10 @@ std::string trailing_space_text(std::uint16_t message_id);
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);
 std::string read_error_text(std::uint64_t lines_read);
 
+// The line after a language's findings when more were found than are shown,
+// with its line end.
+std::string more_findings_text(std::size_t left_out, std::string_view path);
+
 // The report's closing parts.
 std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case);
 extern const char summary_header[];

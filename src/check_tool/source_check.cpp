@@ -1,5 +1,6 @@
 #include "check_tool/source_check.h"
 
+#include "check/finding_list.h"
 #include "check_tool/check_messages.h"
 #include "source/language_compiler.h"
 
@@ -76,6 +77,7 @@ Finding finding_at(const std::string& path, std::uint64_t line, Severity severit
 struct SourceChecker {
     const std::string& path;
     SourceCheck result;
+    FindingList findings;
     std::size_t block_length = 0;
     bool block_overflowed = false;
     Utf8Evidence utf8;
@@ -83,8 +85,9 @@ struct SourceChecker {
     void add(std::uint64_t line, Severity severity, CheckName check, std::string message,
              std::optional<std::uint16_t> id = std::nullopt)
     {
-        result.findings.push_back(finding_at(path, line, severity, check, std::move(message)));
-        result.findings.back().id = id;
+        Finding finding = finding_at(path, line, severity, check, std::move(message));
+        finding.id = id;
+        findings.add(std::move(finding));
     }
 
     // A line that kaldrun takes, or refuses as malformed or too long.
@@ -158,11 +161,11 @@ bool starts_with_bom(const SourceLine& line)
 
 } // namespace
 
-SourceCheck check_source(ByteSource source, const std::string& path)
+SourceCheck check_source(ByteSource source, const std::string& path, std::size_t finding_limit)
 {
     const auto chunk = std::make_unique<unsigned char[]>(source_chunk_capacity + source_scan_padding);
     SourceReader reader = start_source_reader(source, {chunk.get(), source_chunk_capacity + source_scan_padding});
-    SourceChecker checker{path, {}, 0, false, {}};
+    SourceChecker checker{path, {}, FindingList(finding_limit), 0, false, {}};
     SourceLine line;
     ReadStatus status;
     while ((status = next_source_line(reader, line)) == ReadStatus::line) {
@@ -174,13 +177,16 @@ SourceCheck check_source(ByteSource source, const std::string& path)
     if (checker.utf8.first_line != 0 && !checker.utf8.other_bytes) {
         checker.add(checker.utf8.first_line, Severity::warning, CheckName::utf8, utf8_text());
     }
-    std::stable_sort(checker.result.findings.begin(), checker.result.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    SourceCheck& result = checker.result;
+    checker.findings.move_into(result.findings, result.findings_left_out, result.errors, result.warnings);
     if (status == ReadStatus::read_error) {
-        checker.result.read_error = true;
-        checker.add(0, Severity::error, CheckName::unreadable, read_error_text(reader.lines_read));
+        // The reason nothing is compared is shown whatever else was left out.
+        result.read_error = true;
+        result.findings.push_back(
+            finding_at(path, 0, Severity::error, CheckName::unreadable, read_error_text(reader.lines_read)));
+        ++result.errors;
     }
-    return std::move(checker.result);
+    return std::move(result);
 }
 
 std::vector<CheckedMessage> checked_messages(const SourceCheck& source_check)
