@@ -165,7 +165,14 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     const bool is_reference = code.is_default();
     if (is_reference) report.reference_path = language.path;
 
-    const FileHandle source = open_source_file(source_path.text);
+    const RegularSourceFile opened = open_regular_source_file(source_path.text);
+    const FileHandle& source = opened.file;
+    if (opened.not_regular) {
+        language.check.findings.push_back(
+            whole_file_error(language.path, CheckName::unreadable, not_regular_text(*opened.not_regular)));
+        language.check.errors = 1;
+        return language;
+    }
     if (!source) {
         const std::string* other_case = name_in_other_case(listing, code);
         // Found in NLS under a name in other case counts as asked for.

@@ -134,6 +134,21 @@ std::string read_error_text(std::uint64_t lines_read)
     return formatted("unreadable: reading failed after line %llu; kaldrun cannot compile this source", lines_read);
 }
 
+std::string not_regular_text(FileKind kind)
+{
+    const char* what = "something else";
+    switch (kind) {
+    case FileKind::directory: what = "a directory"; break;
+    case FileKind::fifo: what = "a FIFO (named pipe)"; break;
+    case FileKind::character_device: what = "a character device"; break;
+    case FileKind::block_device: what = "a block device"; break;
+    case FileKind::socket: what = "a socket"; break;
+    case FileKind::other: break;
+    }
+    return std::string("unreadable: not a regular file but ") + what
+           + ", so it was not read; a language source is a regular file";
+}
+
 std::string more_findings_text(std::size_t left_out, std::string_view path)
 {
     char text[64];

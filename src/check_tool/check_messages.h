@@ -2,6 +2,8 @@
 // check module words itself (check_messages.cpp holds them all).
 #pragma once
 
+#include "platform/file_handle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +33,7 @@ std::string utf8_text();
 std::string trailing_space_text(std::uint16_t message_id);
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);
 std::string read_error_text(std::uint64_t lines_read);
+std::string not_regular_text(FileKind kind);
 
 // The line after a language's findings when more were found than are shown,
 // with its line end.
