@@ -105,6 +105,7 @@ const char* check_name_text(CheckName check)
     case CheckName::only_here: return "only-here";
     case CheckName::utf8: return "utf8";
     case CheckName::trailing_space: return "trailing-space";
+    case CheckName::byte_04: return "byte-04";
     }
     return "unknown";
 }

@@ -32,6 +32,7 @@ enum class CheckName : std::uint8_t {
     only_here,
     utf8,
     trailing_space,
+    byte_04,
 };
 
 // "too-long" for CheckName::too_long, and so on; "error" or "warning".

@@ -21,7 +21,7 @@ const char check_help_text[] =
     "Errors (kaldrun would refuse the source, or the program would misprint):\n"
     "  malformed, too-long, does-not-fit, unreadable, bom, conversions,\n"
     "  percent-n, bad-percent\n"
-    "Warnings: repeated, missing, only-here, utf8, trailing-space\n"
+    "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04\n"
     "\n"
     "  --json     write one JSON document instead of lines and a summary\n"
     "  --strict   count warnings as errors\n"
@@ -115,6 +115,14 @@ std::string trailing_space_text(std::uint16_t message_id)
     return std::string(message_id_text(message_id).chars)
            + ": the text ends in spaces, which kaldrun drops (a text cannot end in a space); end it with "
              "another character if the space matters";
+}
+
+std::string byte_04_text(std::uint16_t message_id, std::size_t offset)
+{
+    return std::string(message_id_text(message_id).chars)
+           + formatted(": byte 0x04 at byte %llu cannot be carried by a PO file; kaldrun-po cannot export it: "
+                       "gettext reads byte 0x04 as its context separator",
+                       offset + 1);
 }
 
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path)

@@ -31,6 +31,7 @@ std::string bom_malformed_text();
 std::string bom_too_long_text();
 std::string utf8_text();
 std::string trailing_space_text(std::uint16_t message_id);
+std::string byte_04_text(std::uint16_t message_id, std::size_t offset);
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);
 std::string read_error_text(std::uint64_t lines_read);
 std::string not_regular_text(FileKind kind);

@@ -118,6 +118,11 @@ struct SourceChecker {
         if (trailing_spaces_dropped(reader, line)) {
             add(line.number, Severity::warning, CheckName::trailing_space, trailing_space_text(line.message_id), line.message_id);
         }
+        // The code pages show 0x04 as a glyph (a diamond), but in a PO file
+        // it is gettext's separator of a context from its message.
+        if (const std::size_t at = line.text.find('\x04'); at != std::string_view::npos) {
+            add(line.number, Severity::warning, CheckName::byte_04, byte_04_text(line.message_id, at), line.message_id);
+        }
         result.messages.push_back({line.message_id, std::string(line.text), line.number});
     }
 
