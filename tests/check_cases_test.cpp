@@ -215,16 +215,20 @@ TEST(CheckOutput, ClosedStandardOutputIsNoFailure)
     EXPECT_EQ(check.exit_status, 0);
 }
 
-// Each line repeats an identifier: a finding each, 2 MiB of source holding
-// far more than 32 MiB of them.
+// The memory of a run grows with the distinct identifiers of EN, whose first
+// texts are the reference, and not with the lines: every one of the 65536
+// identifiers with a 100-byte text needs some 20 MiB, where the example
+// project runs in 6.
 TEST(CheckOutput, RefusedMemoryIsAFailureWithAMessage)
 {
     if (!address_space_can_be_limited) GTEST_SKIP() << "RLIMIT_AS cannot bound a sanitized program";
     ScratchDirectory scratch;
     std::string source;
-    for (int i = 0; i < 300'000; ++i) source += "1.1:x\r\n";
+    for (int id = 0; id < 65536; ++id) {
+        source += std::to_string(id >> 8) + "." + std::to_string(id & 0xFF) + ":" + std::string(100, 'x') + "\r\n";
+    }
     scratch.write_file("NLS/TANGLOR.EN", source);
-    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path(), "/dev/null", 32u * 1024 * 1024);
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path(), "/dev/null", 12u * 1024 * 1024);
     EXPECT_EQ(check.standard_error, "kaldrun-check: out of memory\n");
     EXPECT_EQ(check.exit_status, 1) << "(-1: killed by a signal, as by an uncaught std::bad_alloc)";
 }

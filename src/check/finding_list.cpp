@@ -6,7 +6,9 @@
 
 bool FindingList::comes_before(const Kept& a, const Kept& b)
 {
-    return std::tie(a.place, a.position, a.sequence) < std::tie(b.place, b.position, b.sequence);
+    if (a.place != b.place) return a.place < b.place;
+    if (a.place == FindingPlace::after_file) return a.sequence < b.sequence;
+    return std::tie(a.position, a.sequence) < std::tie(b.position, b.sequence);
 }
 
 void FindingList::add(Finding finding, FindingPlace place)

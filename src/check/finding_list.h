@@ -10,9 +10,9 @@
 #include <vector>
 
 // Where a finding goes in a language's report: findings of the language's own
-// file in position order, then those that name the reference's lines (the
-// missing identifiers) in the order they were added. Within one position,
-// the order of adding.
+// file in position order (within one position, in the order of adding), then
+// those that name the reference's lines (the missing identifiers) in the
+// order they were added.
 enum class FindingPlace : std::uint8_t { in_file, after_file };
 
 class FindingList {
@@ -33,7 +33,7 @@ public:
 private:
     struct Kept {
         FindingPlace place;
-        std::uint64_t position;
+        std::uint64_t position;  // of the finding: the order of in_file ones
         std::uint64_t sequence;  // order of adding
         Finding finding;
     };

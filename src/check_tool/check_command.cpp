@@ -1,6 +1,7 @@
 #include "check_tool/check_command.h"
 
 #include "catalogue/language_code.h"
+#include "check/language_checker.h"
 #include "check_tool/check_messages.h"
 #include "check_tool/check_report.h"
 #include "check_tool/source_check.h"
@@ -189,7 +190,12 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
         return language;
     }
 
-    SourceCheck source_check = check_source(file_byte_source(source), language.path, finding_limit);
+    // EN's messages are compared as they are read, with the reference they
+    // make; every other language's with EN's.
+    LanguageChecker checker(language.path, language.code, PlaceKind::line, reference ? &*reference : nullptr,
+                            is_reference, finding_limit);
+    if (is_reference) checker.build_reference(language.code);
+    SourceCheck source_check = check_source(file_byte_source(source), language.path, finding_limit, &checker);
     if (source_check.read_error) {
         // Part of a source is no language to compare.
         language.check.findings = std::move(source_check.findings);
@@ -198,14 +204,12 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
         language.check.warnings = source_check.warnings;
         return language;
     }
-    const std::vector<CheckedMessage> messages = checked_messages(source_check);
+    language.readable = true;
+    language.check = checker.finish();
     if (is_reference) {
-        reference = make_reference(language.code, language.path, PlaceKind::line, messages);
+        reference = checker.take_built_reference();
         report.reference_code = language.code;
     }
-    language.readable = true;
-    language.check = check_language(messages, language.path, language.code, PlaceKind::line,
-                                    reference ? &*reference : nullptr, is_reference, finding_limit);
     merge_findings(std::move(source_check), language.check);
     return language;
 }

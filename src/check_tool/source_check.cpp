@@ -78,6 +78,7 @@ struct SourceChecker {
     const std::string& path;
     SourceCheck result;
     FindingList findings;
+    LanguageChecker* messages_to;
     std::size_t block_length = 0;
     bool block_overflowed = false;
     Utf8Evidence utf8;
@@ -123,7 +124,8 @@ struct SourceChecker {
         if (const std::size_t at = line.text.find('\x04'); at != std::string_view::npos) {
             add(line.number, Severity::warning, CheckName::byte_04, byte_04_text(line.message_id, at), line.message_id);
         }
-        result.messages.push_back({line.message_id, std::string(line.text), line.number});
+        ++result.messages;
+        if (messages_to != nullptr) messages_to->add({line.message_id, line.text, line.number});
     }
 
     void add_too_long(const SourceLine& line)
@@ -166,11 +168,12 @@ bool starts_with_bom(const SourceLine& line)
 
 } // namespace
 
-SourceCheck check_source(ByteSource source, const std::string& path, std::size_t finding_limit)
+SourceCheck check_source(ByteSource source, const std::string& path, std::size_t finding_limit,
+                         LanguageChecker* messages_to)
 {
     const auto chunk = std::make_unique<unsigned char[]>(source_chunk_capacity + source_scan_padding);
     SourceReader reader = start_source_reader(source, {chunk.get(), source_chunk_capacity + source_scan_padding});
-    SourceChecker checker{path, {}, FindingList(finding_limit), 0, false, {}};
+    SourceChecker checker{path, {}, FindingList(finding_limit), messages_to, 0, false, {}};
     SourceLine line;
     ReadStatus status;
     while ((status = next_source_line(reader, line)) == ReadStatus::line) {
@@ -192,14 +195,4 @@ SourceCheck check_source(ByteSource source, const std::string& path, std::size_t
         ++result.errors;
     }
     return std::move(result);
-}
-
-std::vector<CheckedMessage> checked_messages(const SourceCheck& source_check)
-{
-    std::vector<CheckedMessage> messages;
-    messages.reserve(source_check.messages.size());
-    for (const SourceMessage& message : source_check.messages) {
-        messages.push_back({message.id, message.text, message.line});
-    }
-    return messages;
 }

@@ -1,24 +1,19 @@
 // A language source read whole for kaldrun-check: every line that kaldrun
 // would refuse (with kaldrun's reason and line number), the warnings about
-// lines that kaldrun takes but changes or that the program shows wrongly,
-// and the messages, for comparing with the reference.
+// lines that kaldrun takes but changes or that the program shows wrongly;
+// its messages are handed on for comparing with the reference.
 #pragma once
 
 #include "check/language_check.h"
+#include "check/language_checker.h"
 #include "source/source_reader.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct SourceMessage {
-    std::uint16_t id = 0;
-    std::string text;
-    std::uint64_t line = 0;
-};
-
 struct SourceCheck {
-    std::vector<SourceMessage> messages;  // in line order, as kaldrun would compile them
+    std::size_t messages = 0;  // handed to the checker
     // In line order, the first up to the limit; a read error last, at
     // position 0, and kept beyond the limit.
     std::vector<Finding> findings;
@@ -29,10 +24,10 @@ struct SourceCheck {
 };
 
 // Reads every line of source, naming it path in the findings, and keeps the
-// first finding_limit findings (every one is counted). A read error ends the
-// reading with an unreadable finding; what was read before counts.
+// first finding_limit findings (every one is counted). Each message, as
+// kaldrun would compile it, goes to messages_to (when given) as soon as it
+// is read, and is not kept: the memory of a check does not grow with the
+// file. A read error ends the reading with an unreadable finding; what was
+// read before counts.
 SourceCheck check_source(ByteSource source, const std::string& path,
-                         std::size_t finding_limit = unlimited_findings);
-
-// The messages as the check module takes them; valid while source_check is.
-std::vector<CheckedMessage> checked_messages(const SourceCheck& source_check);
+                         std::size_t finding_limit = unlimited_findings, LanguageChecker* messages_to = nullptr);
