@@ -1,6 +1,7 @@
 // The findings of one language as a check makes them: every one counted,
-// but only the first ones in report order kept, so that a stray or hostile
-// file of millions of bad lines costs no more memory than a file of a few.
+// but only the first errors and the first warnings in report order kept, so
+// that a stray or hostile file of millions of bad lines costs no more memory
+// than a file of a few, and an error is never crowded out by warnings.
 #pragma once
 
 #include "check/language_check.h"
@@ -17,12 +18,12 @@ enum class FindingPlace : std::uint8_t { in_file, after_file };
 
 class FindingList {
 public:
-    // Keeps at most limit findings.
+    // Keeps at most limit errors and limit warnings.
     explicit FindingList(std::size_t limit) : limit_(limit) {}
 
     // Counts finding by its severity, and keeps it while it is among the
-    // first limit findings in report order; a finding that falls out of
-    // those is dropped (once limit findings that come before it are kept).
+    // first limit findings of its severity in report order; one that falls
+    // out of those is dropped.
     void add(Finding finding, FindingPlace place = FindingPlace::in_file);
 
     // The kept findings in report order into findings, and the counts of all
@@ -40,8 +41,14 @@ private:
     static bool comes_before(const Kept& a, const Kept& b);
 
     std::size_t limit_;
-    std::vector<Kept> kept_;  // a heap with the last in report order on top
+    // Each a heap with the last in report order on top.
+    std::vector<Kept> kept_errors_;
+    std::vector<Kept> kept_warnings_;
     std::uint64_t added_ = 0;
     std::size_t errors_ = 0;
     std::size_t warnings_ = 0;
 };
+
+// Drops the findings of a list in report order past the first limit errors
+// and the first limit warnings. Returns how many were dropped.
+std::size_t keep_first_findings(std::vector<Finding>& findings, std::size_t limit);

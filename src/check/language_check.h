@@ -90,7 +90,7 @@ struct LanguageCheck {
     std::vector<std::uint16_t> only_here;  // ascending, each once; empty without a reference
     // The language's own findings in position order, then the missing
     // identifiers, each once at the reference's position, in reference order:
-    // the first of them up to the limit the check was given.
+    // of each severity, the first up to the limit the check was given.
     std::vector<Finding> findings;
     std::size_t findings_left_out = 0;  // past the limit: counted, not kept
     std::size_t errors = 0;             // of all findings, those left out too
@@ -116,8 +116,8 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
 
 // The same, with the name that the findings of missing identifiers give the
 // language (they are placed in the reference's file, so they must name it):
-// "FR" where several languages share one file, and the most findings to keep
-// (the first in report order; the rest are only counted). The form above
+// "FR" where several languages share one file, and the most findings of each
+// severity to keep (the first in report order; the rest are only counted). The form above
 // names the language by its path and keeps every finding.
 LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path,
                              std::string_view language_name, PlaceKind place, const Reference* reference,

@@ -20,7 +20,7 @@ public:
     // As check_language takes them: the path and name the findings give the
     // language, the kind of its positions, the reference to compare with (or
     // nullptr), whether these are the reference's own messages, and the most
-    // findings to keep.
+    // findings of each severity to keep.
     LanguageChecker(std::string_view path, std::string_view language_name, PlaceKind place,
                     const Reference* reference, bool is_reference, std::size_t finding_limit);
 

@@ -1,6 +1,7 @@
 #include "check_tool/check_command.h"
 
 #include "catalogue/language_code.h"
+#include "check/finding_list.h"
 #include "check/language_checker.h"
 #include "check_tool/check_messages.h"
 #include "check_tool/check_report.h"
@@ -105,10 +106,11 @@ Finding whole_file_error(const std::string& path, CheckName check, std::string m
     return finding;
 }
 
-// The most findings shown of one language; the rest are counted, and the
-// report says how many there were. A hundred lines are more than anyone
-// reads before mending the first, and keep the memory of a run flat however
-// many bad lines a stray file holds.
+// The most errors, and the most warnings, shown of one language; the rest
+// are counted, and the report says how many there were. A hundred lines of
+// each are more than anyone reads before mending the first, keep the memory
+// of a run flat however many bad lines a stray file holds, and let no run of
+// warnings hide the error that kaldrun stops at.
 constexpr std::size_t finding_limit = 100;
 
 // The source's findings and the comparison's, each in its report order and
@@ -129,11 +131,7 @@ void merge_findings(SourceCheck&& from_source, LanguageCheck& check)
     for (Finding& finding : from_comparison) {
         if (finding.check == CheckName::missing) findings.push_back(std::move(finding));
     }
-    check.findings_left_out += from_source.findings_left_out;
-    if (findings.size() > finding_limit) {
-        check.findings_left_out += findings.size() - finding_limit;
-        findings.erase(findings.begin() + finding_limit, findings.end());
-    }
+    check.findings_left_out += from_source.findings_left_out + keep_first_findings(findings, finding_limit);
     check.errors += from_source.errors;
     check.warnings += from_source.warnings;
 }

@@ -124,7 +124,6 @@ struct SourceChecker {
         if (const std::size_t at = line.text.find('\x04'); at != std::string_view::npos) {
             add(line.number, Severity::warning, CheckName::byte_04, byte_04_text(line.message_id, at), line.message_id);
         }
-        ++result.messages;
         if (messages_to != nullptr) messages_to->add({line.message_id, line.text, line.number});
     }
 

@@ -13,9 +13,8 @@
 #include <vector>
 
 struct SourceCheck {
-    std::size_t messages = 0;  // handed to the checker
-    // In line order, the first up to the limit; a read error last, at
-    // position 0, and kept beyond the limit.
+    // In line order, the first errors and the first warnings up to the
+    // limit; a read error last, at position 0, and kept beyond the limit.
     std::vector<Finding> findings;
     std::size_t findings_left_out = 0;  // past the limit: counted, not kept
     std::size_t errors = 0;             // of all findings, those left out too
@@ -24,7 +23,7 @@ struct SourceCheck {
 };
 
 // Reads every line of source, naming it path in the findings, and keeps the
-// first finding_limit findings (every one is counted). Each message, as
+// first finding_limit errors and warnings (every one is counted). Each message, as
 // kaldrun would compile it, goes to messages_to (when given) as soon as it
 // is read, and is not kept: the memory of a check does not grow with the
 // file. A read error ends the reading with an unreadable finding; what was
