@@ -16,16 +16,27 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -204,18 +215,108 @@ TEST(CheckOutput, ClosedStandardOutputIsNoFailure)
     EXPECT_EQ(check.exit_status, 0);
 }
 
-// Each line repeats an identifier: a finding each, 2 MiB of source holding
-// far more than 32 MiB of them.
+// The memory of a run grows with the distinct identifiers of EN, whose first
+// texts are the reference, and not with the lines: every one of the 65536
+// identifiers with a 100-byte text needs some 20 MiB, where the example
+// project runs in 6.
 TEST(CheckOutput, RefusedMemoryIsAFailureWithAMessage)
 {
     if (!address_space_can_be_limited) GTEST_SKIP() << "RLIMIT_AS cannot bound a sanitized program";
     ScratchDirectory scratch;
     std::string source;
-    for (int i = 0; i < 300'000; ++i) source += "1.1:x\r\n";
+    for (int id = 0; id < 65536; ++id) {
+        source += std::to_string(id >> 8) + "." + std::to_string(id & 0xFF) + ":" + std::string(100, 'x') + "\r\n";
+    }
     scratch.write_file("NLS/TANGLOR.EN", source);
-    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path(), "/dev/null", 32u * 1024 * 1024);
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path(), "/dev/null", 12u * 1024 * 1024);
     EXPECT_EQ(check.standard_error, "kaldrun-check: out of memory\n");
     EXPECT_EQ(check.exit_status, 1) << "(-1: killed by a signal, as by an uncaught std::bad_alloc)";
+}
+
+// Frees a reader stuck on the FIFO at path, so that a run that waits there
+// fails its test instead of hanging it: once a deadline far beyond any
+// normal run has passed before run_ended, it opens the FIFO for writing
+// (which ends a reader's wait in open) and closes it (which ends a wait in
+// read), until the run ends. Records whether it had to.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string path) : thread_([this, path] { watch(path); }) {}
+    ~FifoWatchdog() { run_ended(); }
+
+    // Returns whether the deadline passed before the run ended.
+    bool run_ended()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        ended_changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    void watch(const std::string& path)
+    {
+        std::unique_lock lock(mutex_);
+        if (ended_changed_.wait_for(lock, std::chrono::seconds(30), [this] { return ended_; })) return;
+        fired_ = true;
+        while (!ended_) {
+            lock.unlock();
+            const int pipe = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (pipe >= 0) close(pipe);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_changed_;
+    bool ended_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+// A source that is no regular file is reported as such, and none makes the
+// run wait: a FIFO, a directory, a socket (which cannot even be opened) and
+// a device reached through a symbolic link.
+TEST(CheckSources, NotRegularFilesAreReportedWithoutWaiting)
+{
+    ScratchDirectory scratch;
+    scratch.write_file("NLS/TANGLOR.EN", "1.0:a\n");
+    const fs::path nls = scratch.path() / "NLS";
+    ASSERT_EQ(mkfifo((nls / "TANGLOR.FR").c_str(), 0600), 0);
+    fs::create_directory(nls / "TANGLOR.DE");
+    fs::create_symlink("/dev/null", nls / "TANGLOR.NL");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (nls / "TANGLOR.IT").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    const int bound = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(bound, 0);
+    ASSERT_EQ(bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    FifoWatchdog watchdog((nls / "TANGLOR.FR").string());
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path());
+    EXPECT_FALSE(watchdog.run_ended()) << "kaldrun-check waited on the FIFO";
+    close(bound);
+
+    const std::string not_read = ", so it was not read; a language source is a regular file\n";
+    EXPECT_EQ(check.standard_output,
+              "NLS/TANGLOR.DE: error: unreadable: not a regular file but a directory" + not_read
+                  + "NLS/TANGLOR.FR: error: unreadable: not a regular file but a FIFO (named pipe)" + not_read
+                  + "NLS/TANGLOR.IT: error: unreadable: not a regular file but a socket" + not_read
+                  + "NLS/TANGLOR.NL: error: unreadable: not a regular file but a character device" + not_read
+                  + "\n"
+                    "code  messages  translated                            missing  only here  errors  warnings\n"
+                    "EN           1      1 100.0%  [####################]        0          0       0         0\n"
+                    "DE           -  (unreadable)                                -          -       1         0\n"
+                    "FR           -  (unreadable)                                -          -       1         0\n"
+                    "IT           -  (unreadable)                                -          -       1         0\n"
+                    "NL           -  (unreadable)                                -          -       1         0\n"
+                    "4 errors, 0 warnings in 5 languages\n");
+    EXPECT_EQ(check.exit_status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckCase, testing::ValuesIn(case_folder_names(cases_directory)),

@@ -61,9 +61,13 @@ TEST(SourceCheck, ByteOrderMark)
     // What follows the mark is read as the line it will be without it.
     const std::string source = mark + "1.0:a\n";
     MemoryByteSource memory{source};
-    const SourceCheck checked = check_source(memory.byte_source(), "NLS/TANGLOR.XX");
-    ASSERT_EQ(checked.messages.size(), 1u);
-    EXPECT_EQ(checked.messages[0].text, "a");
+    LanguageChecker messages("NLS/TANGLOR.XX", "XX", PlaceKind::line, nullptr, true, unlimited_findings);
+    messages.build_reference("XX");
+    check_source(memory.byte_source(), "NLS/TANGLOR.XX", unlimited_findings, &messages);
+    messages.finish();
+    const Reference read = messages.take_built_reference();
+    ASSERT_EQ(read.messages.size(), 1u);
+    EXPECT_EQ(read.messages[0].text, "a");
     EXPECT_EQ(findings_of(mark + "1.0:a\n"), Found{"bom 1"});
     EXPECT_EQ(findings_of(mark + "# comment\n"), Found{"bom 1"});
     EXPECT_EQ(findings_of(mark + "bad\n"), (Found{"bom 1", "malformed 1"}));

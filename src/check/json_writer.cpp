@@ -113,5 +113,10 @@ void write_json_language(std::FILE* out, std::string_view code, std::string_view
         std::fputs(i == 0 ? "\n    " : ",\n    ", out);
         write_json_finding(out, check.findings[i]);
     }
-    std::fputs(check.findings.empty() ? "]}" : "\n  ]}", out);
+    std::fputs(check.findings.empty() ? "]" : "\n  ]", out);
+    // Only a list that was cut says so, and how much of it there was.
+    if (check.findings_left_out != 0) {
+        std::fprintf(out, ", \"findings_left_out\": %" PRIu64, std::uint64_t{check.findings_left_out});
+    }
+    std::fputc('}', out);
 }

@@ -19,4 +19,6 @@ void write_json_finding(std::FILE* out, const Finding& finding);
 // Writes one language of a report as a JSON object:
 // {"code": ..., "path": ..., "messages": N, "translated": N, "percent": 50.0 or null,
 //  "missing": [ID...], "repeated": [ID...], "only_here": [ID...], "findings": [FINDING...]}
+// and, after "findings", "findings_left_out": N when the check kept only the
+// first of its findings.
 void write_json_language(std::FILE* out, std::string_view code, std::string_view path, const LanguageCheck& check);

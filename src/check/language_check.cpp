@@ -1,9 +1,12 @@
 #include "check/language_check.h"
 
 #include "catalogue/catalogue_text.h"
+#include "check/finding_list.h"
+#include "check/language_checker.h"
 #include "check/printf_format.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -45,11 +48,11 @@ const ReferenceMessage* find_reference_message(const Reference& reference, std::
 struct FindingMaker {
     std::string_view path;
     PlaceKind place;
-    std::vector<Finding>& findings;
+    FindingList& findings;
 
     void add(std::uint64_t position, Severity severity, CheckName check, std::uint16_t id, std::string message) const
     {
-        findings.push_back({std::string(path), position, place, severity, check, id, std::move(message)});
+        findings.add({std::string(path), position, place, severity, check, id, std::move(message)});
     }
 };
 
@@ -104,6 +107,7 @@ const char* check_name_text(CheckName check)
     case CheckName::only_here: return "only-here";
     case CheckName::utf8: return "utf8";
     case CheckName::trailing_space: return "trailing-space";
+    case CheckName::byte_04: return "byte-04";
     }
     return "unknown";
 }
@@ -135,85 +139,98 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
 
 LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path,
                              std::string_view language_name, PlaceKind place, const Reference* reference,
-                             bool is_reference)
+                             bool is_reference, std::size_t finding_limit)
+{
+    LanguageChecker checker(path, language_name, place, reference, is_reference, finding_limit);
+    for (const CheckedMessage& message : messages) checker.add(message);
+    return checker.finish();
+}
+
+LanguageChecker::LanguageChecker(std::string_view path, std::string_view language_name, PlaceKind place,
+                                 const Reference* reference, bool is_reference, std::size_t finding_limit)
+    : path_(path),
+      language_name_(language_name),
+      place_(place),
+      reference_(reference),
+      is_reference_(is_reference),
+      findings_(finding_limit)
+{
+}
+
+void LanguageChecker::build_reference(std::string_view code)
+{
+    built_reference_ = Reference{std::string(code), path_, place_, {}};
+}
+
+void LanguageChecker::add(const CheckedMessage& message)
+{
+    ++messages_;
+    const FindingMaker maker{path_, place_, findings_};
+    SeenId& seen = seen_[message.id];
+    ++seen.times;
+    if (seen.times > 1) {
+        // A repeat is never printed (a lookup finds the first message of an
+        // identifier), so its conversions are not compared; its own faults
+        // are still shown.
+        maker.add(message.position, Severity::warning, CheckName::repeated, message.id,
+                  id_text(message.id) + ": given "
+                      + (seen.times == 2 ? std::string("twice") : std::to_string(seen.times) + " times")
+                      + ", first at " + place_text(place_, seen.first_position)
+                      + "; only the first is used, remove this one");
+        check_conversions(message, nullptr, is_reference_, maker);
+        return;
+    }
+    seen.first_position = message.position;
+    if (built_reference_) {
+        built_reference_->messages.push_back({message.id, std::string(message.text), message.position});
+    }
+    check_conversions(message, reference_, is_reference_, maker);
+    if (reference_ != nullptr && !is_reference_ && find_reference_message(*reference_, message.id) == nullptr) {
+        // The reference's file is named when it is another file.
+        const std::string reference_file = reference_->path == path_ ? "" : " (" + reference_->path + ")";
+        maker.add(message.position, Severity::warning, CheckName::only_here, message.id,
+                  id_text(message.id) + ": not in " + reference_->code + reference_file + "; remove it, or add it to "
+                      + reference_->code + " first");
+    }
+}
+
+LanguageCheck LanguageChecker::finish()
 {
     LanguageCheck check;
-    check.messages = messages.size();
-    check.reference_size = reference != nullptr ? reference->messages.size() : 0;
-    const FindingMaker maker{path, place, check.findings};
-
-    // The messages' indexes ordered by identifier, file order within one.
-    std::vector<std::size_t> by_id(messages.size());
-    for (std::size_t i = 0; i < by_id.size(); ++i) by_id[i] = i;
-    std::stable_sort(by_id.begin(), by_id.end(),
-                     [&](std::size_t a, std::size_t b) { return messages[a].id < messages[b].id; });
-
-    std::vector<std::uint16_t> unique_ids;
-    std::vector<std::uint64_t> first_positions;  // of each unique identifier's first message
-    for (std::size_t group = 0; group < by_id.size();) {
-        const CheckedMessage& first = messages[by_id[group]];
-        std::size_t next = group + 1;
-        for (; next < by_id.size() && messages[by_id[next]].id == first.id; ++next) {
-            const CheckedMessage& again = messages[by_id[next]];
-            const std::size_t times = next - group + 1;
-            maker.add(again.position, Severity::warning, CheckName::repeated, again.id,
-                      id_text(again.id) + ": given " + (times == 2 ? std::string("twice") : std::to_string(times) + " times")
-                          + ", first at " + place_text(place, first.position)
-                          + "; only the first is used, remove this one");
+    check.messages = messages_;
+    if (built_reference_) {
+        std::sort(built_reference_->messages.begin(), built_reference_->messages.end(),
+                  [](const ReferenceMessage& a, const ReferenceMessage& b) { return a.id < b.id; });
+    }
+    const Reference* reference = built_reference_ ? &*built_reference_ : reference_;
+    for (const auto& [id, seen] : seen_) {
+        if (seen.times > 1) check.repeated.push_back(id);
+        if (reference != nullptr && !is_reference_ && find_reference_message(*reference, id) == nullptr) {
+            check.only_here.push_back(id);
         }
-        if (next - group > 1) check.repeated.push_back(first.id);
-        unique_ids.push_back(first.id);
-        first_positions.push_back(first.position);
-        group = next;
     }
-
-    // A repeat is never printed (a lookup finds the first message of an
-    // identifier), so its conversions are not compared; its own faults are
-    // still shown.
-    std::vector<bool> is_repeat(messages.size(), false);
-    for (std::size_t i = 1; i < by_id.size(); ++i) {
-        if (messages[by_id[i]].id == messages[by_id[i - 1]].id) is_repeat[by_id[i]] = true;
-    }
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        check_conversions(messages[i], is_repeat[i] ? nullptr : reference, is_reference, maker);
-    }
-
-    std::vector<Finding> missing_findings;
+    std::sort(check.repeated.begin(), check.repeated.end());
+    std::sort(check.only_here.begin(), check.only_here.end());
     if (reference != nullptr) {
-        std::size_t u = 0;
+        check.reference_size = reference->messages.size();
         for (const ReferenceMessage& original : reference->messages) {
-            while (u < unique_ids.size() && unique_ids[u] < original.id) {
-                if (!is_reference) check.only_here.push_back(unique_ids[u]);
-                ++u;
-            }
-            if (u < unique_ids.size() && unique_ids[u] == original.id) {
+            if (seen_.contains(original.id)) {
                 ++check.translated;
-                ++u;
-            } else if (!is_reference) {
+            } else if (!is_reference_) {
                 check.missing.push_back(original.id);
-                missing_findings.push_back({reference->path, original.position, reference->place, Severity::warning,
-                                            CheckName::missing, original.id,
-                                            id_text(original.id) + ": missing from " + std::string(language_name)
-                                                + "; add a translation of this message there"});
+                findings_.add({reference->path, original.position, reference->place, Severity::warning,
+                               CheckName::missing, original.id,
+                               id_text(original.id) + ": missing from " + language_name_
+                                   + "; add a translation of this message there"},
+                              FindingPlace::after_file);
             }
-        }
-        for (; u < unique_ids.size() && !is_reference; ++u) check.only_here.push_back(unique_ids[u]);
-        // The reference's file is named when it is another file.
-        const std::string reference_file = reference->path == path ? "" : " (" + reference->path + ")";
-        for (std::size_t i = 0, o = 0; i < unique_ids.size() && o < check.only_here.size(); ++i) {
-            if (unique_ids[i] != check.only_here[o]) continue;
-            maker.add(first_positions[i], Severity::warning, CheckName::only_here, unique_ids[i],
-                      id_text(unique_ids[i]) + ": not in " + reference->code + reference_file
-                          + "; remove it, or add it to " + reference->code + " first");
-            ++o;
         }
     }
-
-    std::stable_sort(check.findings.begin(), check.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
-    for (Finding& finding : missing_findings) check.findings.push_back(std::move(finding));
+    findings_.move_into(check.findings, check.findings_left_out, check.errors, check.warnings);
     return check;
 }
+
+Reference LanguageChecker::take_built_reference() { return std::move(*built_reference_); }
 
 std::optional<double> translated_percent(const LanguageCheck& check)
 {

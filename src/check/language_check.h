@@ -5,7 +5,9 @@
 // offsets); the check does not care which.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +32,7 @@ enum class CheckName : std::uint8_t {
     only_here,
     utf8,
     trailing_space,
+    byte_04,
 };
 
 // "too-long" for CheckName::too_long, and so on; "error" or "warning".
@@ -86,9 +89,16 @@ struct LanguageCheck {
     std::vector<std::uint16_t> repeated;   // ascending, each once
     std::vector<std::uint16_t> only_here;  // ascending, each once; empty without a reference
     // The language's own findings in position order, then the missing
-    // identifiers, each once at the reference's position, in reference order.
+    // identifiers, each once at the reference's position, in reference order:
+    // of each severity, the first up to the limit the check was given.
     std::vector<Finding> findings;
+    std::size_t findings_left_out = 0;  // past the limit: counted, not kept
+    std::size_t errors = 0;             // of all findings, those left out too
+    std::size_t warnings = 0;
 };
+
+// No limit to the findings a check keeps.
+inline constexpr std::size_t unlimited_findings = std::numeric_limits<std::size_t>::max();
 
 // Checks one language: its messages in file order, the path and kind of
 // place its findings name, and the reference to compare with (nullptr when
@@ -106,11 +116,12 @@ LanguageCheck check_language(std::span<const CheckedMessage> messages, std::stri
 
 // The same, with the name that the findings of missing identifiers give the
 // language (they are placed in the reference's file, so they must name it):
-// "FR" where several languages share one file. The form above names the
-// language by its path.
+// "FR" where several languages share one file, and the most findings of each
+// severity to keep (the first in report order; the rest are only counted). The form above
+// names the language by its path and keeps every finding.
 LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path,
                              std::string_view language_name, PlaceKind place, const Reference* reference,
-                             bool is_reference);
+                             bool is_reference, std::size_t finding_limit = unlimited_findings);
 
 // The percentage of the reference's identifiers that a language has, rounded
 // down to one decimal (so that a language with anything missing never shows

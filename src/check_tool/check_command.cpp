@@ -1,6 +1,8 @@
 #include "check_tool/check_command.h"
 
 #include "catalogue/language_code.h"
+#include "check/finding_list.h"
+#include "check/language_checker.h"
 #include "check_tool/check_messages.h"
 #include "check_tool/check_report.h"
 #include "check_tool/source_check.h"
@@ -104,11 +106,22 @@ Finding whole_file_error(const std::string& path, CheckName check, std::string m
     return finding;
 }
 
-// The source's findings and the comparison's, in file order; the missing
-// identifiers, which name the reference's lines, last.
-std::vector<Finding> merged_findings(std::vector<Finding> from_source, std::vector<Finding> from_comparison)
+// The most errors, and the most warnings, shown of one language; the rest
+// are counted, and the report says how many there were. A hundred lines of
+// each are more than anyone reads before mending the first, keep the memory
+// of a run flat however many bad lines a stray file holds, and let no run of
+// warnings hide the error that kaldrun stops at.
+constexpr std::size_t finding_limit = 100;
+
+// The source's findings and the comparison's, each in its report order and
+// each cut at finding_limit, merged into the language's: in file order, the
+// source's first on one line, the missing identifiers, which name the
+// reference's lines, last; cut at finding_limit again, and counted whole.
+void merge_findings(SourceCheck&& from_source, LanguageCheck& check)
 {
-    std::vector<Finding> findings = std::move(from_source);
+    std::vector<Finding> from_comparison = std::move(check.findings);
+    std::vector<Finding>& findings = check.findings;
+    findings = std::move(from_source.findings);
     const std::size_t own = findings.size();
     for (Finding& finding : from_comparison) {
         if (finding.check != CheckName::missing) findings.push_back(std::move(finding));
@@ -118,16 +131,23 @@ std::vector<Finding> merged_findings(std::vector<Finding> from_source, std::vect
     for (Finding& finding : from_comparison) {
         if (finding.check == CheckName::missing) findings.push_back(std::move(finding));
     }
-    return findings;
+    check.findings_left_out += from_source.findings_left_out + keep_first_findings(findings, finding_limit);
+    check.errors += from_source.errors;
+    check.warnings += from_source.warnings;
 }
 
+// The language's counts as the report gives them: with --strict every
+// finding is an error.
 void count_findings(CheckedLanguage& language, bool strict)
 {
-    for (Finding& finding : language.check.findings) {
-        if (strict) finding.severity = Severity::error;
-        if (finding.severity == Severity::error) ++language.errors;
-        else ++language.warnings;
+    LanguageCheck& check = language.check;
+    if (strict) {
+        for (Finding& finding : check.findings) finding.severity = Severity::error;
+        check.errors += check.warnings;
+        check.warnings = 0;
     }
+    language.errors = check.errors;
+    language.warnings = check.warnings;
 }
 
 // Checks the source of one language, and makes the reference of EN's
@@ -144,7 +164,14 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     const bool is_reference = code.is_default();
     if (is_reference) report.reference_path = language.path;
 
-    const FileHandle source = open_source_file(source_path.text);
+    const RegularSourceFile opened = open_regular_source_file(source_path.text);
+    const FileHandle& source = opened.file;
+    if (opened.not_regular) {
+        language.check.findings.push_back(
+            whole_file_error(language.path, CheckName::unreadable, not_regular_text(*opened.not_regular)));
+        language.check.errors = 1;
+        return language;
+    }
     if (!source) {
         const std::string* other_case = name_in_other_case(listing, code);
         // Found in NLS under a name in other case counts as asked for.
@@ -157,25 +184,31 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
         }
         language.check.findings.push_back(
             whole_file_error(language.path, CheckName::unreadable, cannot_open_text(other_case, language.path)));
+        language.check.errors = 1;
         return language;
     }
 
-    SourceCheck source_check = check_source(file_byte_source(source), language.path);
+    // EN's messages are compared as they are read, with the reference they
+    // make; every other language's with EN's.
+    LanguageChecker checker(language.path, language.code, PlaceKind::line, reference ? &*reference : nullptr,
+                            is_reference, finding_limit);
+    if (is_reference) checker.build_reference(language.code);
+    SourceCheck source_check = check_source(file_byte_source(source), language.path, finding_limit, &checker);
     if (source_check.read_error) {
         // Part of a source is no language to compare.
         language.check.findings = std::move(source_check.findings);
+        language.check.findings_left_out = source_check.findings_left_out;
+        language.check.errors = source_check.errors;
+        language.check.warnings = source_check.warnings;
         return language;
     }
-    const std::vector<CheckedMessage> messages = checked_messages(source_check);
+    language.readable = true;
+    language.check = checker.finish();
     if (is_reference) {
-        reference = make_reference(language.code, language.path, PlaceKind::line, messages);
+        reference = checker.take_built_reference();
         report.reference_code = language.code;
     }
-    language.readable = true;
-    language.check =
-        check_language(messages, language.path, language.code, PlaceKind::line,
-                       reference ? &*reference : nullptr, is_reference);
-    language.check.findings = merged_findings(std::move(source_check.findings), std::move(language.check.findings));
+    merge_findings(std::move(source_check), language.check);
     return language;
 }
 

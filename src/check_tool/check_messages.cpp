@@ -21,7 +21,7 @@ const char check_help_text[] =
     "Errors (kaldrun would refuse the source, or the program would misprint):\n"
     "  malformed, too-long, does-not-fit, unreadable, bom, conversions,\n"
     "  percent-n, bad-percent\n"
-    "Warnings: repeated, missing, only-here, utf8, trailing-space\n"
+    "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04\n"
     "\n"
     "  --json     write one JSON document instead of lines and a summary\n"
     "  --strict   count warnings as errors\n"
@@ -117,6 +117,14 @@ std::string trailing_space_text(std::uint16_t message_id)
              "another character if the space matters";
 }
 
+std::string byte_04_text(std::uint16_t message_id, std::size_t offset)
+{
+    return std::string(message_id_text(message_id).chars)
+           + formatted(": byte 0x04 at byte %llu cannot be carried by a PO file; kaldrun-po cannot export it: "
+                       "gettext reads byte 0x04 as its context separator",
+                       offset + 1);
+}
+
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path)
 {
     std::string text = "unreadable: the source is missing or cannot be opened";
@@ -132,6 +140,28 @@ std::string read_error_text(std::uint64_t lines_read)
 {
     if (lines_read == 0) return "unreadable: the source opens but cannot be read (a directory?)";
     return formatted("unreadable: reading failed after line %llu; kaldrun cannot compile this source", lines_read);
+}
+
+std::string not_regular_text(FileKind kind)
+{
+    const char* what = "something else";
+    switch (kind) {
+    case FileKind::directory: what = "a directory"; break;
+    case FileKind::fifo: what = "a FIFO (named pipe)"; break;
+    case FileKind::character_device: what = "a character device"; break;
+    case FileKind::block_device: what = "a block device"; break;
+    case FileKind::socket: what = "a socket"; break;
+    case FileKind::other: break;
+    }
+    return std::string("unreadable: not a regular file but ") + what
+           + ", so it was not read; a language source is a regular file";
+}
+
+std::string more_findings_text(std::size_t left_out, std::string_view path)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "...and %zu more finding%s in ", left_out, left_out == 1 ? "" : "s");
+    return text + std::string(path) + "\n";
 }
 
 std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case)

@@ -2,6 +2,8 @@
 // check module words itself (check_messages.cpp holds them all).
 #pragma once
 
+#include "platform/file_handle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,8 +31,14 @@ std::string bom_malformed_text();
 std::string bom_too_long_text();
 std::string utf8_text();
 std::string trailing_space_text(std::uint16_t message_id);
+std::string byte_04_text(std::uint16_t message_id, std::size_t offset);
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);
 std::string read_error_text(std::uint64_t lines_read);
+std::string not_regular_text(FileKind kind);
+
+// The line after a language's findings when more were found than are shown,
+// with its line end.
+std::string more_findings_text(std::size_t left_out, std::string_view path);
 
 // The report's closing parts.
 std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case);

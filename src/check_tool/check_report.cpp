@@ -46,6 +46,9 @@ void write_text_report(std::FILE* out, const CheckReport& report)
     bool any_finding = false;
     for (const CheckedLanguage& language : report.languages) {
         for (const Finding& finding : language.check.findings) write_finding_line(out, finding);
+        if (language.check.findings_left_out != 0) {
+            std::fputs(more_findings_text(language.check.findings_left_out, language.path).c_str(), out);
+        }
         any_finding = any_finding || !language.check.findings.empty();
     }
     if (any_finding) std::fputs("\n", out);

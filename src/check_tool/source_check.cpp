@@ -1,5 +1,6 @@
 #include "check_tool/source_check.h"
 
+#include "check/finding_list.h"
 #include "check_tool/check_messages.h"
 #include "source/language_compiler.h"
 
@@ -76,6 +77,8 @@ Finding finding_at(const std::string& path, std::uint64_t line, Severity severit
 struct SourceChecker {
     const std::string& path;
     SourceCheck result;
+    FindingList findings;
+    LanguageChecker* messages_to;
     std::size_t block_length = 0;
     bool block_overflowed = false;
     Utf8Evidence utf8;
@@ -83,8 +86,9 @@ struct SourceChecker {
     void add(std::uint64_t line, Severity severity, CheckName check, std::string message,
              std::optional<std::uint16_t> id = std::nullopt)
     {
-        result.findings.push_back(finding_at(path, line, severity, check, std::move(message)));
-        result.findings.back().id = id;
+        Finding finding = finding_at(path, line, severity, check, std::move(message));
+        finding.id = id;
+        findings.add(std::move(finding));
     }
 
     // A line that kaldrun takes, or refuses as malformed or too long.
@@ -115,7 +119,12 @@ struct SourceChecker {
         if (trailing_spaces_dropped(reader, line)) {
             add(line.number, Severity::warning, CheckName::trailing_space, trailing_space_text(line.message_id), line.message_id);
         }
-        result.messages.push_back({line.message_id, std::string(line.text), line.number});
+        // The code pages show 0x04 as a glyph (a diamond), but in a PO file
+        // it is gettext's separator of a context from its message.
+        if (const std::size_t at = line.text.find('\x04'); at != std::string_view::npos) {
+            add(line.number, Severity::warning, CheckName::byte_04, byte_04_text(line.message_id, at), line.message_id);
+        }
+        if (messages_to != nullptr) messages_to->add({line.message_id, line.text, line.number});
     }
 
     void add_too_long(const SourceLine& line)
@@ -158,11 +167,12 @@ bool starts_with_bom(const SourceLine& line)
 
 } // namespace
 
-SourceCheck check_source(ByteSource source, const std::string& path)
+SourceCheck check_source(ByteSource source, const std::string& path, std::size_t finding_limit,
+                         LanguageChecker* messages_to)
 {
     const auto chunk = std::make_unique<unsigned char[]>(source_chunk_capacity + source_scan_padding);
     SourceReader reader = start_source_reader(source, {chunk.get(), source_chunk_capacity + source_scan_padding});
-    SourceChecker checker{path, {}, 0, false, {}};
+    SourceChecker checker{path, {}, FindingList(finding_limit), messages_to, 0, false, {}};
     SourceLine line;
     ReadStatus status;
     while ((status = next_source_line(reader, line)) == ReadStatus::line) {
@@ -174,21 +184,14 @@ SourceCheck check_source(ByteSource source, const std::string& path)
     if (checker.utf8.first_line != 0 && !checker.utf8.other_bytes) {
         checker.add(checker.utf8.first_line, Severity::warning, CheckName::utf8, utf8_text());
     }
-    std::stable_sort(checker.result.findings.begin(), checker.result.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    SourceCheck& result = checker.result;
+    checker.findings.move_into(result.findings, result.findings_left_out, result.errors, result.warnings);
     if (status == ReadStatus::read_error) {
-        checker.result.read_error = true;
-        checker.add(0, Severity::error, CheckName::unreadable, read_error_text(reader.lines_read));
+        // The reason nothing is compared is shown whatever else was left out.
+        result.read_error = true;
+        result.findings.push_back(
+            finding_at(path, 0, Severity::error, CheckName::unreadable, read_error_text(reader.lines_read)));
+        ++result.errors;
     }
-    return std::move(checker.result);
-}
-
-std::vector<CheckedMessage> checked_messages(const SourceCheck& source_check)
-{
-    std::vector<CheckedMessage> messages;
-    messages.reserve(source_check.messages.size());
-    for (const SourceMessage& message : source_check.messages) {
-        messages.push_back({message.id, message.text, message.line});
-    }
-    return messages;
+    return std::move(result);
 }

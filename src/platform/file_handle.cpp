@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #if defined(_WIN32) || defined(__MSDOS__)
 #include <fcntl.h>
@@ -128,6 +129,27 @@ int open_source_path(const char* source_path) { return open_for_reading(source_p
 
 std::optional<FileIdentity> identity_of_source_path(const char* source_path) { return identity_of_path(source_path); }
 
+// DOS and Windows have no FIFO among the files of a directory: an open never
+// waits. A directory cannot be opened at all, so a failed open is examined.
+RegularSourceFile open_regular_source_path(const char* source_path)
+{
+    struct _stat status;
+    FileHandle file(open_for_reading(source_path));
+    if (!file) {
+        if (_stat(source_path, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
+            return {FileHandle(), FileKind::directory};
+        }
+        return {};
+    }
+    if (_fstat(file.descriptor(), &status) != 0) return {};
+    switch (status.st_mode & _S_IFMT) {
+    case _S_IFREG: return {std::move(file), std::nullopt};
+    case _S_IFDIR: return {FileHandle(), FileKind::directory};
+    case _S_IFCHR: return {FileHandle(), FileKind::character_device};
+    default: return {FileHandle(), FileKind::other};
+    }
+}
+
 #else
 
 int open_for_reading(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
@@ -217,6 +239,40 @@ std::optional<FileIdentity> identity_of_source_path(const char* source_path)
     return map_source_path(source_path, mapped_path) ? identity_of_path(mapped_path) : std::nullopt;
 }
 
+FileKind kind_of_mode(mode_t mode)
+{
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISFIFO(mode)) return FileKind::fifo;
+    if (S_ISCHR(mode)) return FileKind::character_device;
+    if (S_ISBLK(mode)) return FileKind::block_device;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    return FileKind::other;
+}
+
+// O_NONBLOCK makes the open of a FIFO return at once instead of waiting for
+// a writer; the kind is then read from what was opened, so that nothing
+// put in the name's place between a look and the open is read. A socket
+// cannot be opened at all: a failed open is examined by name.
+RegularSourceFile open_regular_source_path(const char* source_path)
+{
+    char mapped_path[FILENAME_MAX];
+    if (!map_source_path(source_path, mapped_path)) return {};
+    struct stat status;
+    FileHandle file(open(mapped_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) {
+        if (stat(mapped_path, &status) == 0 && !S_ISREG(status.st_mode)) {
+            return {FileHandle(), kind_of_mode(status.st_mode)};
+        }
+        return {};
+    }
+    if (fstat(file.descriptor(), &status) != 0) return {};
+    if (!S_ISREG(status.st_mode)) return {FileHandle(), kind_of_mode(status.st_mode)};
+    // A regular file's reads never wait anyway; it reads as any other source.
+    const int flags = fcntl(file.descriptor(), F_GETFL);
+    if (flags == -1 || fcntl(file.descriptor(), F_SETFL, flags & ~O_NONBLOCK) == -1) return {};
+    return {std::move(file), std::nullopt};
+}
+
 #endif
 
 } // namespace
@@ -236,6 +292,8 @@ FileHandle::~FileHandle()
 }
 
 FileHandle open_source_file(const char* source_path) { return FileHandle(open_source_path(source_path)); }
+
+RegularSourceFile open_regular_source_file(const char* source_path) { return open_regular_source_path(source_path); }
 
 std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into)
 {

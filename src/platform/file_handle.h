@@ -37,6 +37,23 @@ private:
 // in binary mode. Returns no file when it cannot be opened.
 FileHandle open_source_file(const char* source_path);
 
+// What a name finds that is not a regular file.
+enum class FileKind : std::uint8_t { directory, fifo, character_device, block_device, socket, other };
+
+// A language source opened only when it is a regular file.
+struct RegularSourceFile {
+    FileHandle file;                   // open when the source is a regular file
+    std::optional<FileKind> not_regular;  // what the name finds instead, if anything
+};
+
+// Opens a language source path, as open_source_file does, when it finds a
+// regular file (symbolic links followed), and never waits: a FIFO, which a
+// reader's open would wait in until a writer came, is opened without
+// waiting, examined and closed. Returns the open file; or no file and the
+// kind of what the name finds when that is something other than a regular
+// file; or neither when nothing can be opened or examined there.
+RegularSourceFile open_regular_source_file(const char* source_path);
+
 // Reads at most into.size() bytes, taking what one read returns (a pipe or a
 // terminal may give fewer than asked long before their end). Returns the
 // count, 0 at the end of the file, or -1 on a read error. A read interrupted
