@@ -60,18 +60,6 @@ ParseOutcome parse_arguments(std::span<const char* const> words, CheckOptions& o
     return ParseOutcome::run;
 }
 
-// A name in NLS that differs from code's source name in case only, for a
-// source that did not open: a case-sensitive file system does not find it.
-const std::string* name_in_other_case(const std::optional<std::vector<std::string>>& listing, LanguageCode code)
-{
-    if (!listing) return nullptr;
-    const std::string wanted = std::string(source_name_prefix) + code.c_str();
-    for (const std::string& name : *listing) {
-        if (name != wanted && same_but_case(name, wanted)) return &name;
-    }
-    return nullptr;
-}
-
 // The codes to check: EN first, then those given, or those of the sources in
 // NLS in byte order.
 std::vector<LanguageCode> codes_to_check(const CheckOptions& options,
@@ -173,7 +161,10 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
         return language;
     }
     if (!source) {
-        const std::string* other_case = name_in_other_case(listing, code);
+        // A name in NLS in other case: a case-sensitive file system does not
+        // find it.
+        const std::string* other_case =
+            listing ? name_in_other_case(*listing, std::string(source_name_prefix) + code.c_str()) : nullptr;
         // Found in NLS under a name in other case counts as asked for.
         const bool asked = options.codes.empty()
                                ? !is_reference || other_case != nullptr
@@ -257,7 +248,7 @@ int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE*
         break;
     }
 
-    const std::optional<std::vector<std::string>> listing = list_directory("NLS");
+    const std::optional<std::vector<std::string>> listing = list_directory(source_directory_name);
     const CheckReport report = check_languages(options, listing);
     if (report.languages.empty()) {
         std::fputs(no_sources_text().c_str(), err);

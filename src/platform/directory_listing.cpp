@@ -21,15 +21,15 @@ char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 
 } // namespace
 
-std::optional<std::string> name_in_other_case(const std::vector<std::string>& names, std::string_view wanted)
+const std::string* name_in_other_case(const std::vector<std::string>& names, std::string_view wanted)
 {
     for (const std::string& name : names) {
         if (name == wanted || name.size() != wanted.size()) continue;
         bool same = true;
         for (std::size_t at = 0; at < name.size() && same; ++at) same = ascii_upper(name[at]) == ascii_upper(wanted[at]);
-        if (same) return name;
+        if (same) return &name;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 #if defined(_WIN32) || defined(__MSDOS__)

@@ -11,10 +11,10 @@
 // order. Returns nothing when the directory cannot be opened or read.
 std::optional<std::vector<std::string>> list_directory(const char* directory);
 
-// The name of an entry of names that is wanted in other case (ASCII letters
-// compared without case), not wanted itself: the file that a case-sensitive
-// file system does not find by the name wanted. Nothing when there is none.
-std::optional<std::string> name_in_other_case(const std::vector<std::string>& names, std::string_view wanted);
+// The entry of names that is wanted in other case (ASCII letters compared
+// without case), not wanted itself: the file that a case-sensitive file
+// system does not find by the name wanted. nullptr when there is none.
+const std::string* name_in_other_case(const std::vector<std::string>& names, std::string_view wanted);
 
 // A source path as built, "NLS\TANGLOR.XX", written as this platform opens it:
 // with slashes where the separator is a slash, unchanged on DOS and Windows.

@@ -76,7 +76,7 @@ LanguageSource read_language_source(LanguageCode code)
     case WholeFileRead::missing:
         if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name)) {
             const std::string name = std::string(source_name_prefix) + code.c_str();
-            source.name_in_other_case = name_in_other_case(*names, name).value_or("");
+            if (const std::string* other = name_in_other_case(*names, name)) source.name_in_other_case = *other;
         }
         return source;
     case WholeFileRead::cannot_open:
