@@ -152,7 +152,7 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     const bool is_reference = code.is_default();
     if (is_reference) report.reference_path = language.path;
 
-    const RegularSourceFile opened = open_regular_source_file(source_path.text);
+    const RegularFile opened = open_regular_source_file(source_path.text);
     const FileHandle& source = opened.file;
     if (opened.not_regular) {
         language.check.findings.push_back(

@@ -145,6 +145,7 @@ bool read_catalogue_file(const char* path, std::vector<unsigned char>& bytes, st
         return true;
     case WholeFileRead::missing:
     case WholeFileRead::cannot_open:
+    case WholeFileRead::not_regular:  // read_whole_file reads whatever opens
         std::fprintf(err, "kaldrun-dump: %s: cannot open\n", path);
         return false;
     case WholeFileRead::read_error:

@@ -131,15 +131,16 @@ std::optional<FileIdentity> identity_of_source_path(const char* source_path) { r
 
 // DOS and Windows have no FIFO among the files of a directory: an open never
 // waits. A directory cannot be opened at all, so a failed open is examined.
-RegularSourceFile open_regular_source_path(const char* source_path)
+RegularFile open_regular_path(const char* path)
 {
     struct _stat status;
-    FileHandle file(open_for_reading(source_path));
+    FileHandle file(open_for_reading(path));
     if (!file) {
-        if (_stat(source_path, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
+        const bool missing = errno == ENOENT;
+        if (_stat(path, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
             return {FileHandle(), FileKind::directory};
         }
-        return {};
+        return {FileHandle(), std::nullopt, missing};
     }
     if (_fstat(file.descriptor(), &status) != 0) return {};
     switch (status.st_mode & _S_IFMT) {
@@ -149,6 +150,8 @@ RegularSourceFile open_regular_source_path(const char* source_path)
     default: return {FileHandle(), FileKind::other};
     }
 }
+
+RegularFile open_regular_source_path(const char* source_path) { return open_regular_path(source_path); }
 
 #else
 
@@ -253,24 +256,33 @@ FileKind kind_of_mode(mode_t mode)
 // a writer; the kind is then read from what was opened, so that nothing
 // put in the name's place between a look and the open is read. A socket
 // cannot be opened at all: a failed open is examined by name.
-RegularSourceFile open_regular_source_path(const char* source_path)
+RegularFile open_regular_path(const char* path)
 {
-    char mapped_path[FILENAME_MAX];
-    if (!map_source_path(source_path, mapped_path)) return {};
     struct stat status;
-    FileHandle file(open(mapped_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileHandle file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) {
-        if (stat(mapped_path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        // Only a name that finds nothing, not even a link, is missing: a
+        // link to a file that is not there (on a disk not mounted, say)
+        // names someone's file all the same.
+        const bool missing = errno == ENOENT && lstat(path, &status) != 0 && errno == ENOENT;
+        if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
             return {FileHandle(), kind_of_mode(status.st_mode)};
         }
-        return {};
+        return {FileHandle(), std::nullopt, missing};
     }
     if (fstat(file.descriptor(), &status) != 0) return {};
     if (!S_ISREG(status.st_mode)) return {FileHandle(), kind_of_mode(status.st_mode)};
-    // A regular file's reads never wait anyway; it reads as any other source.
+    // A regular file's reads never wait anyway; it reads as any other file.
     const int flags = fcntl(file.descriptor(), F_GETFL);
     if (flags == -1 || fcntl(file.descriptor(), F_SETFL, flags & ~O_NONBLOCK) == -1) return {};
     return {std::move(file), std::nullopt};
+}
+
+RegularFile open_regular_source_path(const char* source_path)
+{
+    char mapped_path[FILENAME_MAX];
+    if (!map_source_path(source_path, mapped_path)) return {};
+    return open_regular_path(mapped_path);
 }
 
 #endif
@@ -293,7 +305,9 @@ FileHandle::~FileHandle()
 
 FileHandle open_source_file(const char* source_path) { return FileHandle(open_source_path(source_path)); }
 
-RegularSourceFile open_regular_source_file(const char* source_path) { return open_regular_source_path(source_path); }
+RegularFile open_regular_source_file(const char* source_path) { return open_regular_source_path(source_path); }
+
+RegularFile open_regular_file(const char* path) { return open_regular_path(path); }
 
 std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into)
 {

@@ -40,10 +40,11 @@ FileHandle open_source_file(const char* source_path);
 // What a name finds that is not a regular file.
 enum class FileKind : std::uint8_t { directory, fifo, character_device, block_device, socket, other };
 
-// A language source opened only when it is a regular file.
-struct RegularSourceFile {
-    FileHandle file;                   // open when the source is a regular file
+// A file opened only when it is a regular file.
+struct RegularFile {
+    FileHandle file;                      // open when the name finds a regular file
     std::optional<FileKind> not_regular;  // what the name finds instead, if anything
+    bool missing = false;                 // nothing at all has the name (not even a link to nothing)
 };
 
 // Opens a language source path, as open_source_file does, when it finds a
@@ -51,8 +52,12 @@ struct RegularSourceFile {
 // reader's open would wait in until a writer came, is opened without
 // waiting, examined and closed. Returns the open file; or no file and the
 // kind of what the name finds when that is something other than a regular
-// file; or neither when nothing can be opened or examined there.
-RegularSourceFile open_regular_source_file(const char* source_path);
+// file; or neither when nothing can be opened or examined there (missing
+// when there is nothing of that name: a link to nothing is something).
+RegularFile open_regular_source_file(const char* source_path);
+
+// The same for a path taken as it is (a PO file's, say).
+RegularFile open_regular_file(const char* path);
 
 // Reads at most into.size() bytes, taking what one read returns (a pipe or a
 // terminal may give fewer than asked long before their end). Returns the

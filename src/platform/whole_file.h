@@ -11,9 +11,18 @@ enum class WholeFileRead {
     cannot_open,  // something is there but cannot be opened (permissions, a link loop, too many open files)
     read_error,
     too_large,
+    not_regular,  // a directory, a FIFO, a device: read_whole_regular_file only
 };
 
 // Reads the file at path, in binary mode, into bytes. Stops with too_large
 // once more than size_limit bytes have arrived, so that a device or a huge
 // file cannot take all memory; bytes then holds what was read so far.
 WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes);
+
+// Reads the file at path as read_whole_file does, but only a regular file
+// (symbolic links followed): anything else there (a directory, a FIFO, a
+// device) is not_regular, and nothing at path waits for a writer. For the
+// files a tool reads to write anew (a PO file, a language source), which
+// must be files that hold bytes of their own. missing only when nothing at
+// all has the name, not even a link to nothing.
+WholeFileRead read_whole_regular_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes);

@@ -72,12 +72,15 @@ LanguageSource read_language_source(LanguageCode code)
     }
     // The whole file, to see its first line end as well as its lines.
     std::vector<unsigned char> file_bytes;
-    switch (read_whole_file(source.path.c_str(), SIZE_MAX, file_bytes)) {
+    switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes)) {
     case WholeFileRead::missing:
         if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name)) {
             const std::string name = std::string(source_name_prefix) + code.c_str();
             if (const std::string* other = name_in_other_case(*names, name)) source.name_in_other_case = *other;
         }
+        return source;
+    case WholeFileRead::not_regular:
+        source.state = SourceState::not_regular;
         return source;
     case WholeFileRead::cannot_open:
     case WholeFileRead::read_error:

@@ -27,7 +27,12 @@ struct LanguageLine {
     std::string text;              // an entry's text; a comment's bytes after '#'; else the content
 };
 
-enum class SourceState { read, missing, unreadable };
+enum class SourceState {
+    read,
+    missing,      // nothing of that name: a new language
+    unreadable,   // something there that cannot be opened or read
+    not_regular,  // a directory, a FIFO, a device: no source to read or replace
+};
 
 // A line whose bytes kaldrun reads only in part: it reads a line up to its
 // first CR or NUL byte, so that whatever follows one that does not end the

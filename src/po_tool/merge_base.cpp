@@ -104,13 +104,14 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
 {
     MergeBaseResult result;
     std::vector<unsigned char> file;
-    switch (read_whole_file(path.c_str(), 64u << 20, file)) {
+    switch (read_whole_regular_file(path.c_str(), 64u << 20, file)) {
     case WholeFileRead::missing:
         result.outcome = MergeBaseRead::missing;
         return result;
     case WholeFileRead::cannot_open:
     case WholeFileRead::read_error:
     case WholeFileRead::too_large:
+    case WholeFileRead::not_regular:
         result.outcome = MergeBaseRead::unreadable;
         return result;
     case WholeFileRead::done:

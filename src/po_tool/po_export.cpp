@@ -388,16 +388,9 @@ std::optional<std::vector<SourceMessage8>> read_messages(LanguageCode code, cons
                                                          Problems& problems)
 {
     source = read_language_source(code);
-    if (!source.name_in_other_case.empty()) {
-        problems.error(place(source.path), source_in_other_case_text(source.path, source.name_in_other_case));
-        return std::nullopt;
-    }
+    if (source_unusable(source, problems)) return std::nullopt;
     if (source.state == SourceState::missing) {
         problems.error(place(source.path), is_reference ? cannot_open_reference_text() : cannot_open_source_text());
-        return std::nullopt;
-    }
-    if (source.state == SourceState::unreadable) {
-        problems.error(place(source.path), cannot_read_text());
         return std::nullopt;
     }
     if (!find_code_page(source, code_page_given_for(options, code), code_page, problems)) return std::nullopt;
@@ -455,14 +448,7 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     }
 
     LanguageSource source = read_language_source(code);
-    if (source.state == SourceState::unreadable) {
-        problems.error(place(source.path), cannot_read_text());
-        return failed();
-    }
-    if (!source.name_in_other_case.empty()) {
-        problems.error(place(source.path), source_in_other_case_text(source.path, source.name_in_other_case));
-        return failed();
-    }
+    if (source_unusable(source, problems)) return failed();
     const CodePage* code_page = nullptr;
     if (!find_code_page(source, code_page_given_for(options, code), code_page, problems)) return failed();
     if (code_page == nullptr && source.state == SourceState::missing && existing) {
@@ -511,7 +497,7 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
         // Laid out anew: the file's bytes change beyond the generation it
         // names, which changes whenever an import has merged it.
         std::vector<unsigned char> old_bytes;
-        const bool read = read_whole_file(po_path.c_str(), SIZE_MAX, old_bytes) == WholeFileRead::done;
+        const bool read = read_whole_regular_file(po_path.c_str(), po_file_size_limit, old_bytes) == WholeFileRead::done;
         const std::string_view old(reinterpret_cast<const char*>(old_bytes.data()), old_bytes.size());
         const std::optional<std::string> old_generation = generation_of_po(header_of(*existing));
         if (!read) {

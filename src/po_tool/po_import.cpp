@@ -320,14 +320,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     }
 
     const LanguageSource target = read_language_source(*code);
-    if (target.state == SourceState::unreadable) {
-        problems.error(place(target.path), cannot_read_text());
-        return failed();
-    }
-    if (!target.name_in_other_case.empty()) {
-        problems.error(place(target.path), source_in_other_case_text(target.path, target.name_in_other_case));
-        return failed();
-    }
+    if (source_unusable(target, problems)) return failed();
     if (source_is_linked(target.path, reference, written, problems)) return failed();
     // A code page given on the command line counts over the old source's
     // declaration, even one that names no known code page: the new source
@@ -481,12 +474,9 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
     const LanguageCode reference_code = *LanguageCode::from_argument(default_language_code);
     auto reference = std::make_unique<Reference>();
     reference->source = read_language_source(reference_code);
-    if (reference->source.state != SourceState::read) {
-        problems.error(place(reference->source.path),
-                       !reference->source.name_in_other_case.empty()
-                           ? source_in_other_case_text(reference->source.path, reference->source.name_in_other_case)
-                       : reference->source.state == SourceState::missing ? cannot_open_reference_text()
-                                                                         : cannot_read_text());
+    if (source_unusable(reference->source, problems)) return 1;
+    if (reference->source.state == SourceState::missing) {
+        problems.error(place(reference->source.path), cannot_open_reference_text());
         return 1;
     }
     if (!find_code_page(reference->source, code_page_given_for(options, reference_code), reference->code_page,

@@ -15,7 +15,7 @@ namespace {
 WholeFileRead read_po_bytes(const std::string& path, std::string& bytes)
 {
     std::vector<unsigned char> file;
-    const WholeFileRead read = read_whole_file(path.c_str(), po_file_size_limit, file);
+    const WholeFileRead read = read_whole_regular_file(path.c_str(), po_file_size_limit, file);
     if (read == WholeFileRead::done) bytes.assign(file.begin(), file.end());
     return read;
 }
@@ -68,8 +68,7 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, 
         return std::nullopt;
     }
     if (read != WholeFileRead::done) {
-        problems.error(place(path), po_file_unreadable_text(read == WholeFileRead::missing,
-                                                            read == WholeFileRead::too_large, is_directory(path)));
+        problems.error(place(path), po_file_unreadable_text(read, is_directory(path)));
         return std::nullopt;
     }
     PoFile po = read_po(file);

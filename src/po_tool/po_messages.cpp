@@ -194,6 +194,12 @@ std::string cannot_open_reference_text()
 
 std::string cannot_read_text() { return "cannot be read"; }
 
+std::string source_not_regular_text()
+{
+    return "is not a regular file (a directory, a FIFO, a device): a language source is a regular file, which "
+           "kaldrun-po reads and writes anew";
+}
+
 std::string source_in_other_case_text(std::string_view path, std::string_view other_name)
 {
     return "no such file, but NLS/" + std::string(other_name) +
@@ -256,16 +262,25 @@ std::string cannot_make_directory_text(bool exists)
                   : "cannot create this directory (its parent must exist and be writable)";
 }
 
-std::string po_file_unreadable_text(bool missing, bool too_large, bool directory)
+std::string po_file_unreadable_text(WholeFileRead read, bool directory)
 {
     if (directory) return "is a directory: give the PO files themselves (po/fr.po)";
-    if (too_large) {
+    switch (read) {
+    case WholeFileRead::missing:
+        return "no such file";
+    case WholeFileRead::too_large:
         return "is larger than " + std::to_string(po_file_size_limit >> 20) +
                " MiB, the most kaldrun-po reads: is it a PO file?";
+    case WholeFileRead::not_regular:
+        return "is not a regular file (a FIFO, a device): kaldrun-po reads PO files, and writes them anew, as "
+               "regular files only";
+    case WholeFileRead::done:
+    case WholeFileRead::cannot_open:
+    case WholeFileRead::read_error:
+        break;
     }
-    return missing ? "no such file" : "cannot be read";
+    return "cannot be read";
 }
-
 std::string cannot_write_text(int failure)
 {
     switch (static_cast<ReplaceFailure>(failure)) {

@@ -4,6 +4,8 @@
 // notes. What was written goes to standard output, a line per file.
 #pragma once
 
+#include "platform/whole_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +40,8 @@ std::string note_line(std::string_view place, std::string_view text);
 std::string cannot_open_source_text();
 std::string cannot_open_reference_text();
 std::string cannot_read_text();
+// A source path that finds a directory, a FIFO or a device.
+std::string source_not_regular_text();
 // A missing source beside a file whose name differs from its own in case only.
 std::string source_in_other_case_text(std::string_view path, std::string_view other_name);
 std::string malformed_source_line_text();
@@ -51,7 +55,8 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 
 // export.
 std::string cannot_make_directory_text(bool exists);
-std::string po_file_unreadable_text(bool missing, bool too_large, bool directory);
+// Why the PO file at a path could not be read.
+std::string po_file_unreadable_text(WholeFileRead read, bool directory);
 std::string cannot_write_text(int failure);
 // A new file of replaced_path that a run stopped before renaming it left
 // beside it (or that another run is writing now), told as a warning about it.

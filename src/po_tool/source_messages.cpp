@@ -41,6 +41,25 @@ bool find_code_page(const LanguageSource& source, const CodePage* given, const C
     return false;
 }
 
+bool source_unusable(const LanguageSource& source, Problems& problems)
+{
+    switch (source.state) {
+    case SourceState::unreadable:
+        problems.error(place(source.path), cannot_read_text());
+        return true;
+    case SourceState::not_regular:
+        problems.error(place(source.path), source_not_regular_text());
+        return true;
+    case SourceState::missing:
+        if (source.name_in_other_case.empty()) return false;
+        problems.error(place(source.path), source_in_other_case_text(source.path, source.name_in_other_case));
+        return true;
+    case SourceState::read:
+        return false;
+    }
+    return false;
+}
+
 std::optional<std::vector<SourceMessage8>> source_messages_in_utf8(const LanguageSource& source,
                                                                    const CodePage* code_page, LanguageCode code,
                                                                    bool with_comments, bool warn_repeats,

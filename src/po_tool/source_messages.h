@@ -18,6 +18,12 @@
 bool find_code_page(const LanguageSource& source, const CodePage* given, const CodePage*& code_page,
                     Problems& problems);
 
+// Reports a source that is there but cannot be used: one that cannot be
+// opened or read, one that is no regular file, or a missing one beside a
+// name in other case (a translator's file that kaldrun would not find).
+// Returns whether it reported one.
+bool source_unusable(const LanguageSource& source, Problems& problems);
+
 struct SourceMessage8 {
     std::uint16_t id = 0;
     std::uint64_t line = 0;
