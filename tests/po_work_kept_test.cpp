@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -98,8 +102,9 @@ TEST(PoWorkKept, ImportRefusesASourceThatIsEnglishsFile)
     }
 }
 
-// Two languages linked to one file: the second import would undo the
-// first, so it is refused and the first stays written.
+// A source that another language's name links to (a placeholder "start
+// from French") is both languages' file: importing either would write it
+// for both, so neither is written, whether given together or alone.
 TEST(PoWorkKept, ImportRefusesTwoLanguagesOfOneFile)
 {
     ScratchDirectory scratch;
@@ -111,15 +116,87 @@ TEST(PoWorkKept, ImportRefusesTwoLanguagesOfOneFile)
     ASSERT_NE(belgian.find(done), std::string::npos);
     belgian.replace(belgian.find(done), done.size(), "msgstr \"C'est fini.\"");
     scratch.write_file("po/be.po", belgian);
-    const std::string french = scratch.read_file("NLS/TANGLOR.FR").value_or("");
+    const std::map<std::string, std::string> before = files_under(scratch.path(), true);
 
-    const ProgramResult imported = run_po({"import", "po/fr.po", "po/be.po"}, scratch.path());
-    EXPECT_EQ(imported.exit_status, 1);
-    EXPECT_NE(imported.standard_error.find("NLS/TANGLOR.BE: is the same file as NLS/TANGLOR.FR (a link), which this "
-                                           "run has just written"),
-              std::string::npos)
-        << imported.standard_error;
-    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or(""), french);
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"import", "po/fr.po", "po/be.po"},
+                                                 std::vector<std::string>{"import", "po/be.po"}}) {
+        const ProgramResult imported = run_po(words, scratch.path());
+        EXPECT_EQ(imported.exit_status, 1);
+        EXPECT_NE(imported.standard_error.find("NLS/TANGLOR.BE: is the same file as NLS/TANGLOR.FR (a link): importing "
+                                               "would write this translation into both languages"),
+                  std::string::npos)
+            << imported.standard_error;
+        EXPECT_EQ(files_under(scratch.path(), true), before);
+    }
+}
+
+// A PO file or the template that is, through a link, a language source:
+// export writes nothing through it.
+TEST(PoWorkKept, ExportWritesNoPoFileOverASource)
+{
+    for (const char* po_name : {"tanglor.pot", "fr.po", "fr.base"}) {
+        SCOPED_TRACE(po_name);
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        fs::create_directories(scratch.path() / "po");
+        fs::create_symlink("../NLS/TANGLOR.EN", scratch.path() / "po" / po_name);
+        const std::map<std::string, std::string> before = files_under(scratch.path(), true);
+        const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+        EXPECT_EQ(exported.exit_status, 1);
+        // A PO file or merge base is read first, and English's source is no
+        // PO file; the template is only written.
+        if (std::string(po_name) == "tanglor.pot") {
+            EXPECT_NE(exported.standard_error.find(
+                          "po/tanglor.pot: is the same file as the language source NLS/TANGLOR.EN (a link)"),
+                      std::string::npos)
+                << exported.standard_error;
+        }
+        EXPECT_EQ(scratch.read_file("NLS/TANGLOR.EN"), before.at("NLS/TANGLOR.EN"));
+    }
+}
+
+// Nothing is written over what is no regular file, reached through a link
+// or not: a device, a FIFO, a link to nothing.
+TEST(PoWorkKept, NothingIsWrittenOverWhatIsNoRegularFile)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        std::vector<std::string> words;
+    };
+    for (const Case& test : {Case{"template to a device", "po/tanglor.pot", {"export", "fr"}},
+                             Case{"PO file to a device", "po/fr.po", {"export", "fr"}},
+                             Case{"source to a device", "NLS/TANGLOR.DE", {"import", "--force", "po/de.po"}},
+                             Case{"PO file to nothing", "po/fr.po", {"export", "fr"}},
+                             Case{"source to nothing", "NLS/TANGLOR.DE", {"import", "po/de.po"}},
+                             Case{"FIFO as merge base", "po/fr.base", {"export", "fr"}}}) {
+        SCOPED_TRACE(test.name);
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        scratch.write_file("po/de.po", "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+                                       "msgctxt \"2.1\"\nmsgid \"Cannot open file %s\"\nmsgstr \"Datei %s fehlt\"\n");
+        const fs::path path = scratch.path() / test.path;
+        const std::string name = test.name;
+        if (name.ends_with("to a device")) {
+            fs::create_symlink("/dev/null", path);
+        } else if (name.ends_with("to nothing")) {
+            fs::create_symlink("/nonexistent/kaldrun/file", path);
+        } else {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
+        const std::map<std::string, std::string> before = files_under(scratch.path(), true);
+        const ProgramResult run = run_po(test.words, scratch.path());
+        EXPECT_EQ(run.exit_status, 1) << run.standard_error;
+        // Export writes the template, and the files of fr are refused; or the
+        // template is refused, and the files of fr are written.
+        std::map<std::string, std::string> after = files_under(scratch.path(), true);
+        if (!before.contains("po/tanglor.pot")) after.erase("po/tanglor.pot");
+        if (name.starts_with("template")) {
+            for (const char* written : {"po/fr.po", "po/fr.base"}) after.erase(written);
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(fs::is_symlink(path) || fs::is_fifo(path));
+    }
 }
 
 // Only "no such file" makes a new language: a source that is there but

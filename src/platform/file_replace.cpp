@@ -89,6 +89,17 @@ void keep_owner_and_permissions_of(const std::string&, int) {}
 
 std::string file_behind(const std::string& path) { return path; }
 
+} // namespace
+
+bool regular_or_nothing(const std::string& path)
+{
+    struct _stat64 status {};
+    if (_stat64(path.c_str(), &status) == 0) return (status.st_mode & _S_IFMT) == _S_IFREG;
+    return errno == ENOENT;
+}
+
+namespace {
+
 constexpr const char* path_separators = "/\\";
 
 // Windows has no signals that a console program would clean up after here:
@@ -173,6 +184,19 @@ std::string file_behind(const std::string& path)
     std::free(resolved);
     return target;
 }
+
+} // namespace
+
+// A link that leads nowhere is something, and so is a directory, a FIFO or
+// a device.
+bool regular_or_nothing(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
+    return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+namespace {
 
 constexpr const char* path_separators = "/";
 
@@ -314,6 +338,7 @@ void report_leftover_new_files_with(LeftoverReporter reporter) { leftover_report
 
 ReplaceFailure replace_file(const std::string& given_path, std::string_view bytes)
 {
+    if (!regular_or_nothing(given_path)) return ReplaceFailure::not_a_file;
     const std::string path = file_behind(given_path);
     report_leftover_new_files(path);
     std::string temporary_path;

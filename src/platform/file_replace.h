@@ -11,6 +11,7 @@ enum class ReplaceFailure {
     cannot_create,  // no new file could be made beside the old one
     cannot_write,   // the new file did not take every byte (a full disk)
     cannot_rename,  // the new file could not take the old one's place
+    not_a_file,     // path is no regular file (a directory, a FIFO, a device) or a link to nothing
 };
 
 // Replaces the file at path with bytes: writes them to a new file in the
@@ -21,7 +22,10 @@ enum class ReplaceFailure {
 // would; a replaced one keeps its own, and (POSIX) its owner and group where
 // the system lets the program give them (root can; an ordinary user keeps at
 // least the group when a member of it). On any failure the new file is
-// removed and path is left as it was. When path is a symbolic link (POSIX),
+// removed and path is left as it was. Nothing is written, and not_a_file
+// returned, when path (through its links) is there but is no regular file,
+// or is a symbolic link to nothing: replacing it would put a file in place
+// of a device or a pipe, or of a link to a disk not mounted now. When path is a symbolic link (POSIX),
 // the file it points at is replaced and the link stays; a hard link to the
 // old file keeps the old bytes.
 //
@@ -46,6 +50,11 @@ using LeftoverReporter = void (*)(const std::string& leftover_path, const std::s
 // From now on, replace_file reports leftover new files to reporter; with
 // none (the default), it does not look for them.
 void report_leftover_new_files_with(LeftoverReporter reporter);
+
+// Whether path, through its links, is a regular file or nothing at all
+// (what replace_file writes over): not a directory, a FIFO, a device, nor
+// a symbolic link to nothing.
+bool regular_or_nothing(const std::string& path);
 
 // Whether something (a file, a directory, anything) is at path now.
 bool path_exists(const std::string& path);

@@ -13,6 +13,7 @@
 #include "po_tool/po_messages.h"
 #include "po_tool/problems.h"
 #include "po_tool/source_messages.h"
+#include "po_tool/write_guard.h"
 #include "source/source_files.h"
 
 #include <algorithm>
@@ -420,7 +421,7 @@ bool write_whole(const std::string& path, const std::string& bytes, Problems& pr
 // Exports one language: brings its existing PO file up to date, or writes
 // a new one. Returns false after an error (nothing written for it).
 bool export_language(LanguageCode code, const PoOptions& options, const std::vector<PoEntry>& template_po,
-                     const Reference& reference, std::FILE* out, Problems& problems)
+                     const Reference& reference, WriteGuard& guard, std::FILE* out, Problems& problems)
 {
     const std::string po_path = path_in(options.directory, po_file_name(code));
     const std::size_t errors_before = problems.errors;
@@ -510,15 +511,18 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
             written.rewritten = old != write_po(as_before);
         }
     }
-    if (!write_whole(po_path, bytes, problems)) return failed();
-    std::fputs(po_written_line(po_path, written, source.path).c_str(), out);
     const std::string base_path = merge_base_path(po_path);
+    if (!may_replace_all({{po_path, false}, {base_path, false}}, guard, problems)) return failed();
+    if (!write_whole(po_path, bytes, problems)) return failed();
+    note_replaced(po_path, guard);
+    std::fputs(po_written_line(po_path, written, source.path).c_str(), out);
     const ReplaceFailure failure =
         replace_file(base_path, merge_base_bytes(*next_base, generations, code, po_path, source.path, reference.order));
     if (failure != ReplaceFailure::none) {
         problems.error(place(base_path), cannot_write_base_text(static_cast<int>(failure), po_path));
         return false;
     }
+    note_replaced(base_path, guard);
     return true;
 }
 
@@ -545,13 +549,16 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(reference.messages, reference.source.path);
-    if (write_whole(template_path, write_po(template_po), problems)) {
+    WriteGuard guard;
+    if (may_replace_all({{template_path, false}}, guard, problems) &&
+        write_whole(template_path, write_po(template_po), problems)) {
+        note_replaced(template_path, guard);
         std::fputs(template_written_line(template_path, reference.messages.size(), reference.source.path).c_str(), out);
     }
 
     bool all_exported = problems.errors == 0;
     for (const LanguageCode code : languages_to_export(options)) {
-        all_exported = export_language(code, options, template_po, reference, out, problems) && all_exported;
+        all_exported = export_language(code, options, template_po, reference, guard, out, problems) && all_exported;
     }
     return all_exported ? 0 : 1;
 }

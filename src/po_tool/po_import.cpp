@@ -5,7 +5,6 @@
 // and one made on both sides is reported, never silently undone.
 #include "catalogue/catalogue_format.h"
 #include "codepage/utf8.h"
-#include "platform/file_handle.h"
 #include "platform/file_replace.h"
 #include "po/po_file.h"
 #include "po_tool/language_source.h"
@@ -16,6 +15,7 @@
 #include "po_tool/problems.h"
 #include "po_tool/source_layout.h"
 #include "po_tool/source_messages.h"
+#include "po_tool/write_guard.h"
 #include "source/source_files.h"
 
 #include <algorithm>
@@ -28,7 +28,6 @@ namespace {
 
 struct Reference {
     LanguageSource source;
-    std::optional<FileIdentity> identity;  // of its file, so that no import writes through a link into it
     const CodePage* code_page = nullptr;
     std::vector<SourceMessage8> messages;
     std::vector<const SourceMessage8*> by_id = std::vector<const SourceMessage8*>(65536);
@@ -254,36 +253,10 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
     return result;
 }
 
-// The sources one run has written, by the file each is: two languages
-// linked to one file would otherwise see the second undo the first.
-struct WrittenSource {
-    FileIdentity identity;
-    std::string path;
-};
-
-// Whether the file at target_path is English's or one this run wrote, under
-// another name (a hard or symbolic link); reports it.
-bool source_is_linked(const std::string& target_path, const Reference& reference,
-                      const std::vector<WrittenSource>& written, Problems& problems)
-{
-    const std::optional<FileIdentity> identity = identity_of_file(target_path.c_str());
-    if (!identity) return false;
-    if (identity == reference.identity) {
-        problems.error(place(target_path), source_is_linked_text(reference.source.path, true));
-        return true;
-    }
-    for (const WrittenSource& source : written) {
-        if (source.identity != *identity) continue;
-        problems.error(place(target_path), source_is_linked_text(source.path, false));
-        return true;
-    }
-    return false;
-}
-
 // Imports one PO file. Returns false after an error (nothing written).
 bool import_one(const std::string& po_path, const PoOptions& options, const Reference& reference,
-                std::map<std::string, std::string>& imported, std::vector<WrittenSource>& written,
-                std::FILE* out, Problems& problems)
+                std::map<std::string, std::string>& imported, WriteGuard& guard, std::FILE* out,
+                Problems& problems)
 {
     const std::size_t errors_before = problems.errors;
     const auto failed = [&] {
@@ -321,7 +294,6 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
 
     const LanguageSource target = read_language_source(*code);
     if (source_unusable(target, problems)) return failed();
-    if (source_is_linked(target.path, reference, written, problems)) return failed();
     // A code page given on the command line counts over the old source's
     // declaration, even one that names no known code page: the new source
     // declares the given one instead. A new language takes the one its PO
@@ -397,14 +369,15 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         }
     }
     if (problems.errors != errors_before) return failed();
+    // Every file this import writes, checked before the first is written.
+    const std::string base_path = merge_base_path(po_path);
+    if (!may_replace_all({{target.path, true}, {base_path, false}, {po_path, false}}, guard, problems)) return failed();
     const ReplaceFailure failure = replace_file(target.path, source_bytes);
     if (failure != ReplaceFailure::none) {
         problems.error(place(target.path), cannot_write_text(static_cast<int>(failure)));
         return failed();
     }
-    if (const std::optional<FileIdentity> identity = identity_of_file(target.path.c_str())) {
-        written.push_back({*identity, target.path});
-    }
+    note_replaced(target.path, guard);
     const auto left_out = [&](const std::vector<std::uint16_t>& ids) {
         return LeftOut{ids.size(), id_ranges(ids, reference.order)};
     };
@@ -423,13 +396,13 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     // with a translator. The PO file is changed in its X-Kaldrun-Base field
     // alone, to name the new one, every other byte as the translator left it.
     next_base->generation = generation_name(*next_base, reference.order);
-    const std::string base_path = merge_base_path(po_path);
     const ReplaceFailure base_failure = replace_file(
         base_path, merge_base_bytes(*next_base, generations, *code, po_path, target.path, reference.order));
     if (base_failure != ReplaceFailure::none) {
         problems.error(place(base_path), cannot_write_base_text(static_cast<int>(base_failure), target.path));
         return false;
     }
+    note_replaced(base_path, guard);
     const std::optional<std::string> named = generation_of_po(header);
     const std::size_t fields =
         header == nullptr || header->translations.empty()
@@ -463,6 +436,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
         problems.error(place(po_path), cannot_write_generation_text(static_cast<int>(po_failure)));
         return false;
     }
+    note_replaced(po_path, guard);
     return true;
 }
 
@@ -495,13 +469,11 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
         reference->order.push_back(message.id);
     }
 
-    reference->identity = identity_of_file(reference->source.path.c_str());
-
     std::map<std::string, std::string> imported;
-    std::vector<WrittenSource> written;
+    WriteGuard guard;
     bool all_imported = true;
     for (const std::string& po_path : options.po_files) {
-        all_imported = import_one(po_path, options, *reference, imported, written, out, problems) && all_imported;
+        all_imported = import_one(po_path, options, *reference, imported, guard, out, problems) && all_imported;
     }
     return all_imported ? 0 : 1;
 }

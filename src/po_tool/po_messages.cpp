@@ -288,6 +288,9 @@ std::string cannot_write_text(int failure)
         return "cannot be written: no new file can be created beside it; it is left as it was";
     case ReplaceFailure::cannot_write:
         return "cannot be written: the disk did not take every byte; it is left as it was";
+    case ReplaceFailure::not_a_file:
+        return "is not a regular file (a directory, a FIFO, a device, or a link to nothing), so nothing is written "
+               "over it; move it away, or make it the file it should be";
     case ReplaceFailure::cannot_rename:
     case ReplaceFailure::none:
         break;
@@ -531,15 +534,27 @@ std::string language_imported_twice_text(std::string_view code, std::string_view
            " already; give one PO file per language";
 }
 
-std::string source_is_linked_text(std::string_view other_path, bool other_is_reference)
+std::string linked_to_source_text(std::string_view source_path, bool writing_source, bool source_is_reference)
 {
-    if (other_is_reference) {
-        return "is the same file as " + std::string(other_path) +
+    const std::string source(source_path);
+    if (writing_source && source_is_reference) {
+        return "is the same file as " + source +
                " (a link): importing would write this translation over English; make it a file of its own (a copy "
-               "of " + std::string(other_path) + ", or none at all) and import again";
+               "of " + source + ", or none at all) and import again";
     }
-    return "is the same file as " + std::string(other_path) +
-           " (a link), which this run has just written: give each language a file of its own";
+    if (writing_source) {
+        return "is the same file as " + source +
+               " (a link): importing would write this translation into both languages; make each a file of its own "
+               "(put a copy in place of the link) and import again";
+    }
+    return "is the same file as the language source " + source +
+           " (a link): writing it would replace that source; make it a file of its own, or remove it";
+}
+
+std::string linked_to_written_text(std::string_view written_path)
+{
+    return "is the same file as " + std::string(written_path) +
+           " (a link), which this run writes too: give each file a name of its own";
 }
 
 std::string missing_context_text()

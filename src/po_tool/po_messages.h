@@ -113,9 +113,12 @@ std::string unknown_language_text();
 std::string language_header_differs_text(std::string_view header_code, std::string_view name_code);
 std::string reference_language_po_text(std::string_view reference_path);
 std::string language_imported_twice_text(std::string_view code, std::string_view first_po_path);
-// The source an import would write is, through a link, the same file as
-// other_path: English's (other_is_reference), or one this run just wrote.
-std::string source_is_linked_text(std::string_view other_path, bool other_is_reference);
+// A file to write that is, through a link, the language source at
+// source_path (English's, source_is_reference); writing_source when it is
+// itself a source.
+std::string linked_to_source_text(std::string_view source_path, bool writing_source, bool source_is_reference);
+// A file to write that is, through a link, one the same run writes.
+std::string linked_to_written_text(std::string_view written_path);
 std::string missing_context_text();
 std::string bad_context_text(std::string_view context);
 std::string repeated_context_text(std::string_view id, std::uint64_t first_line);
