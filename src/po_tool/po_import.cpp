@@ -55,7 +55,7 @@ std::optional<std::string> converted_translation(std::string_view translation, c
                                                  bool& no_code_page_told, Problems& problems)
 {
     for (const char c : translation) {
-        if (c == '\n' || c == '\r' || c == '\0') {
+        if (c == '\n' || c == '\r' || c == '\0' || c == '\x04') {
             problems.error(where, forbidden_character_text(id, c));
             return std::nullopt;
         }
@@ -121,6 +121,25 @@ std::vector<std::uint16_t> only_in_source(const LanguageSource& target, const Re
         if (reference.by_id[line.message_id] == nullptr) only_here.push_back(line.message_id);
     }
     return only_here;
+}
+
+// The old source's entries that give an identifier again: the new source
+// holds each message once, the first, so that such a line is dropped, and
+// its text with it. An error, or with force a warning, names each.
+void report_repeated_lines(const LanguageSource& target, bool force, Problems& problems)
+{
+    std::vector<std::uint64_t> first_line(65536);
+    for (const LanguageLine& line : target.lines) {
+        if (line.kind != LineKind::entry) continue;
+        std::uint64_t& first = first_line[line.message_id];
+        if (first == 0) {
+            first = line.number;
+            continue;
+        }
+        const std::string id = message_id_text(line.message_id);
+        if (force) problems.warning(place(target.path, line.number), repeated_dropped_text(id, first));
+        else problems.error(place(target.path, line.number), repeated_would_drop_text(id, first));
+    }
 }
 
 // The identifiers as a list, in the order given.
@@ -360,6 +379,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
                                                      base.has_value()));
         }
     }
+    report_repeated_lines(target, options.force, problems);
     const std::vector<std::uint16_t> only_here = only_in_source(target, reference);
     if (!only_here.empty()) {
         if (options.force) {

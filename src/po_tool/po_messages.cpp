@@ -70,6 +70,9 @@ const char po_out_of_memory_line[] = "kaldrun-po: out of memory\n";
 
 namespace {
 
+// A text in double quotes, as C and PO files write one: a quote, a
+// backslash and every control character escaped, so that a translation
+// holding a line break or a NUL stays on its line of the report, and whole.
 // Built by appending: g++ 12 warns wrongly (-Wrestrict) about some
 // concatenations of a short literal and a string.
 std::string quoted(std::string_view text)
@@ -77,7 +80,25 @@ std::string quoted(std::string_view text)
     std::string result;
     result.reserve(text.size() + 2);
     result.push_back('"');
-    result.append(text);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': result.append("\\\""); continue;
+        case '\\': result.append("\\\\"); continue;
+        case '\n': result.append("\\n"); continue;
+        case '\r': result.append("\\r"); continue;
+        case '\t': result.append("\\t"); continue;
+        default: break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            const char digits[] = "0123456789abcdef";
+            result.append("\\x");
+            result.push_back(digits[byte >> 4]);
+            result.push_back(digits[byte & 0xF]);
+            continue;
+        }
+        result.push_back(c);
+    }
     result.push_back('"');
     return result;
 }
@@ -593,6 +614,11 @@ std::string needs_code_page_text(std::string_view id, char32_t character, std::s
 
 std::string forbidden_character_text(std::string_view id, char character)
 {
+    if (character == '\x04') {
+        return std::string(id) +
+               ": the translation holds U+0004, gettext's separator of context and message, which no PO file that "
+               "kaldrun-po exports can carry back; write the text without it";
+    }
     const char* what = character == '\n'   ? "a line break (\\n)"
                        : character == '\r' ? "a carriage return (\\r)"
                                            : "a NUL character";
@@ -669,6 +695,19 @@ std::string dropped_translations_forced_text(std::size_t count, std::string_view
 std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids)
 {
     return count_of(count, "message") + " that EN does not have dropped, as --force asks: " + std::string(ids);
+}
+
+std::string repeated_would_drop_text(std::string_view id, std::uint64_t first_line)
+{
+    return std::string(id) + ": given again (first on line " + std::to_string(first_line) +
+           "); the new source holds each message once, so this line would be lost: keep the text you want on one "
+           "line, or give --force to drop this one";
+}
+
+std::string repeated_dropped_text(std::string_view id, std::uint64_t first_line)
+{
+    return std::string(id) + ": given again (first on line " + std::to_string(first_line) +
+           "); dropped, as --force asks";
 }
 
 std::string only_in_source_text(std::size_t count, std::string_view ids)

@@ -140,6 +140,10 @@ std::string dropped_translations_text(std::size_t count, std::string_view ids, s
                                       std::string_view code, bool has_base);
 std::string dropped_translations_forced_text(std::size_t count, std::string_view ids);
 std::string dropped_not_in_reference_text(std::size_t count, std::string_view ids);
+// A line of the old source that gives an identifier again, which an import
+// drops only with --force.
+std::string repeated_would_drop_text(std::string_view id, std::uint64_t first_line);
+std::string repeated_dropped_text(std::string_view id, std::uint64_t first_line);
 // The old source's messages that EN does not have, which an import without --force refuses to drop.
 std::string only_in_source_text(std::size_t count, std::string_view ids);
 std::string import_failed_line(std::string_view po_path, std::size_t errors);
