@@ -236,6 +236,36 @@ TEST(PoWorkKept, PoFileThatCannotBeOpenedIsNotWrittenOver)
 
 #endif
 
+// A file that is not there at all is a new one, not one whose every entry
+// was deleted: a removed source takes the PO file's translations back, and
+// an emptied PO file is made anew from the source.
+TEST(PoWorkKept, RemovedSourceOrEmptiedPoFileIsMadeAnew)
+{
+    for (const bool remove_source : {true, false}) {
+        SCOPED_TRACE(remove_source ? "source removed" : "PO file emptied");
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+        const std::string po = scratch.read_file("po/fr.po").value_or("");
+        const std::string source = scratch.read_file("NLS/TANGLOR.FR").value_or("");
+        if (remove_source) fs::remove(scratch.path() / "NLS/TANGLOR.FR");
+        else scratch.write_file("po/fr.po", "");
+
+        const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+        ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+        EXPECT_NE(exported.standard_output.find("po/fr.po: 13 of 13 messages translated"), std::string::npos)
+            << exported.standard_output;
+        EXPECT_EQ(scratch.read_file("po/fr.po").value_or("").find("fuzzy"), std::string::npos);
+        const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+        ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+        EXPECT_NE(imported.standard_output.find("NLS/TANGLOR.FR: 13 messages from po/fr.po"), std::string::npos)
+            << imported.standard_output;
+        if (!remove_source) {
+            EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR"), source);
+        }
+    }
+}
+
 // A file larger than any PO file is refused before it is read into memory
 // (a sparse file: no disk is used).
 TEST(PoWorkKept, PoFileOverTheLimitIsRefused)

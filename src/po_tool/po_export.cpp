@@ -437,6 +437,10 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     bool no_po_file = false;
     existing = read_po_file(po_path, problems, nullptr, &no_po_file);
     if (!existing && !no_po_file) return failed();
+    // A file with no entry at all, not even a header (emptied to be made
+    // anew, say), holds nothing to keep: it is written as a new one, not
+    // read as a file whose translator deleted every entry.
+    if (existing && existing->entries.empty()) existing.reset();
     if (existing) {
         const std::optional<LanguageCode> by_header = language_of_header(header_of(*existing));
         if (by_header && *by_header != code) {
@@ -478,6 +482,9 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     std::optional<MergeBase> base;
     std::vector<MergeBaseGeneration> generations;
     if (existing && !read_base_for(po_path, code, header_of(*existing), base, generations, problems)) return failed();
+    // No source file at all is a new language, not one whose translator
+    // deleted every message: the PO file's translations stay as they are.
+    if (source.state == SourceState::missing) base.reset();
 
     auto next_base = std::make_unique<MergeBase>();
     PoWritten written;

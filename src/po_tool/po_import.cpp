@@ -348,6 +348,10 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     std::optional<MergeBase> base;
     std::vector<MergeBaseGeneration> generations;
     if (!read_base_for(po_path, *code, header, base, generations, problems)) return failed();
+    // No source file at all is a new language, not one whose translator
+    // deleted every message: the record of what a source held once has no
+    // say over the PO file's texts.
+    if (target.state == SourceState::missing) base.reset();
 
     std::size_t not_in_reference = 0;
     for (const PoEntry& entry : po->entries) {
