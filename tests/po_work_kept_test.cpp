@@ -16,6 +16,7 @@
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -178,7 +179,13 @@ TEST(PoWorkKept, NothingIsWrittenOverWhatIsNoRegularFile)
         const fs::path path = scratch.path() / test.path;
         const std::string name = test.name;
         if (name.ends_with("to a device")) {
-            fs::create_symlink("/dev/null", path);
+            // A device of the test's own, never the system's /dev/null: a
+            // fault here as root would replace that with a file.
+            const fs::path device = scratch.path() / "null-device";
+            if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);  // no right to make a device: a FIFO serves
+            }
+            fs::create_symlink(device, path);
         } else if (name.ends_with("to nothing")) {
             fs::create_symlink("/nonexistent/kaldrun/file", path);
         } else {
