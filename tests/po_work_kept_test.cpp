@@ -156,6 +156,66 @@ TEST(PoWorkKept, ExportWritesNoPoFileOverASource)
     }
 }
 
+// The template, written first, is no way onto a translator's PO file or
+// merge base, of a language exported later or not at all; nor is one
+// language's merge base a way onto another's PO file.
+TEST(PoWorkKept, NoWriteReachesAnotherTranslatorsFile)
+{
+    struct Case {
+        const char* link;
+        const char* target;
+        std::vector<std::string> words;
+    };
+    for (const Case& test : {Case{"po/tanglor.pot", "fr.po", {"export"}},
+                             Case{"po/tanglor.pot", "fr.po", {"export", "pl"}},
+                             Case{"po/tanglor.pot", "fr.base", {"export", "pl"}},
+                             Case{"po/pl.base", "fr.po", {"import", "po/pl.po"}},
+                             Case{"po/pl.base", "fr.po", {"export", "pl"}}}) {
+        SCOPED_TRACE(std::string(test.link) + " -> " + test.target + " on " + test.words.back());
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
+        // A translator's edit, not imported yet.
+        std::string french = scratch.read_file("po/fr.po").value_or("");
+        const std::string done = "msgstr \"Termin\xc3\xa9.\"";
+        ASSERT_NE(french.find(done), std::string::npos);
+        french.replace(french.find(done), done.size(), "msgstr \"C'est fini.\"");
+        scratch.write_file("po/fr.po", french);
+        fs::remove(scratch.path() / test.link);
+        fs::create_symlink(test.target, scratch.path() / test.link);
+        const std::string target_before = scratch.read_file(fs::path("po") / test.target).value_or("");
+
+        const ProgramResult run = run_po(test.words, scratch.path());
+        EXPECT_EQ(run.exit_status, 1);
+        // A merge base is read before it is written: one that is a PO file
+        // is refused as no record before the guard is reached.
+        const std::string told = std::string(test.words[0]) == "import" || std::string(test.link) == "po/pl.base"
+                                     ? "po/pl.base:2: this line is not as kaldrun-po writes it"
+                                     : std::string(test.link) + ": is the same file as po/" + test.target + " (a link)";
+        EXPECT_NE(run.standard_error.find(told), std::string::npos) << run.standard_error;
+        EXPECT_EQ(scratch.read_file(fs::path("po") / test.target).value_or(""), target_before);
+    }
+}
+
+// What only looks like a source is none: PO files written into NLS, a
+// source that links to a versioned file, a hard-linked backup. A normal
+// cycle goes on.
+TEST(PoWorkKept, NamesThatAreNoSourceRefuseNothing)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    ASSERT_EQ(run_po({"export", "-o", "NLS"}, scratch.path()).exit_status, 0);
+    const ProgramResult again = run_po({"export", "-o", "NLS"}, scratch.path());
+    EXPECT_EQ(again.exit_status, 0) << again.standard_error;
+    const fs::path nls = scratch.path() / "NLS";
+    fs::rename(nls / "TANGLOR.FR", nls / "TANGLOR.FR.v2");
+    fs::create_symlink("TANGLOR.FR.v2", nls / "TANGLOR.FR");
+    fs::create_hard_link(nls / "TANGLOR.PL", nls / "TANGLOR.PL.bak");
+    ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
+    const ProgramResult imported = run_po({"import", "po/fr.po", "po/pl.po"}, scratch.path());
+    EXPECT_EQ(imported.exit_status, 0) << imported.standard_error;
+}
+
 // Nothing is written over what is no regular file, reached through a link
 // or not: a device, a FIFO, a link to nothing.
 TEST(PoWorkKept, NothingIsWrittenOverWhatIsNoRegularFile)
@@ -270,6 +330,38 @@ TEST(PoWorkKept, RemovedSourceOrEmptiedPoFileIsMadeAnew)
         if (!remove_source) {
             EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR"), source);
         }
+    }
+}
+
+// A PO file that holds comments or a header but no message is no file of
+// deleted translations: export refuses it, and says how to have it made
+// anew; one saved in other case is named, not passed over.
+TEST(PoWorkKept, PoFileWithoutMessagesOrInOtherCaseIsNotPassedOver)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* bytes;
+        const char* error;
+    };
+    for (const Case& test :
+         {Case{"comments only", "po/fr.po", "# credits: Jeanne\n",
+               "po/fr.po: holds no messages (a header or comments at most)"},
+          Case{"header only", "po/fr.po", "msgid \"\"\nmsgstr \"Language: fr\\n\"\n",
+               "po/fr.po: holds no messages (a header or comments at most)"},
+          Case{"other case", "po/FR.po", "msgid \"\"\nmsgstr \"Language: fr\\n\"\n",
+               "po/fr.po: no such file, but FR.po beside it differs from its name only in case"}}) {
+        SCOPED_TRACE(test.name);
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        scratch.write_file(test.file, test.bytes);
+        const std::map<std::string, std::string> before = files_under(scratch.path() / "po", true);
+        const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+        EXPECT_EQ(exported.exit_status, 1);
+        EXPECT_NE(exported.standard_error.find(test.error), std::string::npos) << exported.standard_error;
+        std::map<std::string, std::string> after = files_under(scratch.path() / "po", true);
+        after.erase("tanglor.pot");
+        EXPECT_EQ(after, before);
     }
 }
 

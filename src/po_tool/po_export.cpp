@@ -329,7 +329,9 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         kept[message.id] = 1;
     }
     for (std::size_t index = 1; index < entries.size(); ++index) written.obsolete += entries[index].obsolete;
-    if (!kept_from_po.empty() && conflicts.empty()) {
+    // A removed source is a new language: its PO file's texts are kept as
+    // any new language's are, not as edits made since.
+    if (!kept_from_po.empty() && conflicts.empty() && input.source.state != SourceState::missing) {
         problems.note(place(input.po_path), kept_from_po_text(id_ranges(kept_from_po, input.reference.order),
                                                               input.po_path));
     }
@@ -352,7 +354,7 @@ std::vector<LanguageCode> languages_to_export(const PoOptions& options)
             if (code->byte(0) < 'A' || code->byte(0) > 'Z' || code->byte(1) < 'A' || code->byte(1) > 'Z') return;
             codes.push_back(*code);
         };
-        if (const std::optional<std::vector<std::string>> sources = list_directory("NLS")) {
+        if (const std::optional<std::vector<std::string>> sources = list_directory(source_directory_name)) {
             for (const std::string& name : *sources) add(code_of_source_name(name));
         }
         if (const std::optional<std::vector<std::string>> po_files = list_directory(options.directory.c_str())) {
@@ -435,12 +437,26 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     std::optional<PoFile> existing;
     std::optional<std::vector<const PoEntry*>> existing_by_id = std::vector<const PoEntry*>(65536);
     bool no_po_file = false;
-    existing = read_po_file(po_path, problems, nullptr, &no_po_file);
+    std::string po_bytes;
+    existing = read_po_file(po_path, problems, &po_bytes, &no_po_file);
     if (!existing && !no_po_file) return failed();
-    // A file with no entry at all, not even a header (emptied to be made
-    // anew, say), holds nothing to keep: it is written as a new one, not
-    // read as a file whose translator deleted every entry.
-    if (existing && existing->entries.empty()) existing.reset();
+    // A file of white space alone (emptied to be made anew, say) holds
+    // nothing to keep: it is written as a new one. One with no message but
+    // a header or comments would be read as a file whose translator deleted
+    // every entry, and rewritten without its comments: it is refused.
+    if (existing && po_without_messages(*existing)) {
+        if (!po_bytes.empty() && po_bytes.find_first_not_of(" \t\r\n") != std::string::npos) {
+            problems.error(place(po_path), po_without_messages_export_text());
+            return failed();
+        }
+        existing.reset();
+    }
+    if (!existing && no_po_file) {
+        if (const std::optional<std::string> other = po_file_in_other_case(options.directory, po_file_name(code))) {
+            problems.error(place(po_path), po_in_other_case_text(*other));
+            return failed();
+        }
+    }
     if (existing) {
         const std::optional<LanguageCode> by_header = language_of_header(header_of(*existing));
         if (by_header && *by_header != code) {
@@ -556,7 +572,19 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(reference.messages, reference.source.path);
+    // The template is written first: it must not be, through a link, any of
+    // the files that the languages' exports read and write after it, nor any
+    // other translator's file beside it.
+    const std::vector<LanguageCode> codes = languages_to_export(options);
+    std::vector<std::string> language_files;
+    for (const LanguageCode code : codes) {
+        const std::string po_path = path_in(options.directory, po_file_name(code));
+        language_files.push_back(po_path);
+        language_files.push_back(merge_base_path(po_path));
+    }
+    add_translation_files_in(options.directory, language_files);
     WriteGuard guard;
+    guard.later = language_files;
     if (may_replace_all({{template_path, false}}, guard, problems) &&
         write_whole(template_path, write_po(template_po), problems)) {
         note_replaced(template_path, guard);
@@ -564,7 +592,7 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     }
 
     bool all_exported = problems.errors == 0;
-    for (const LanguageCode code : languages_to_export(options)) {
+    for (const LanguageCode code : codes) {
         all_exported = export_language(code, options, template_po, reference, guard, out, problems) && all_exported;
     }
     return all_exported ? 0 : 1;

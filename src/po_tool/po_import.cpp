@@ -305,8 +305,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     // An empty file, or a header alone: whatever it is, it is no translation,
     // and a source made of it would hold nothing (or, for a source that
     // exists, lose everything it has).
-    if (std::none_of(po->entries.begin(), po->entries.end(),
-                     [](const PoEntry& entry) { return !entry.obsolete && !entry.is_header(); })) {
+    if (po_without_messages(*po)) {
         problems.warning(place(po_path), po_without_messages_text());
         return true;
     }
@@ -494,7 +493,18 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
     }
 
     std::map<std::string, std::string> imported;
+    // The PO files given, and their merge bases, are read and written in
+    // turn: no import before theirs may write through a link onto them, nor
+    // onto the other translators' files beside them.
     WriteGuard guard;
+    for (const std::string& po_path : options.po_files) {
+        guard.later.push_back(po_path);
+        guard.later.push_back(merge_base_path(po_path));
+    }
+    for (const std::string& po_path : options.po_files) {
+        const std::size_t separator = po_path.find_last_of("/\\");
+        add_translation_files_in(separator == std::string::npos ? "." : po_path.substr(0, separator + 1), guard.later);
+    }
     bool all_imported = true;
     for (const std::string& po_path : options.po_files) {
         all_imported = import_one(po_path, options, *reference, imported, guard, out, problems) && all_imported;

@@ -1,6 +1,7 @@
 #include "po_tool/po_merge.h"
 
 #include "codepage/utf8.h"
+#include "platform/directory_listing.h"
 #include "platform/file_replace.h"
 #include "platform/whole_file.h"
 #include "po_tool/language_source.h"
@@ -103,6 +104,21 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, 
     }
     if (bytes_out != nullptr) *bytes_out = std::move(file);
     return po;
+}
+
+bool po_without_messages(const PoFile& po)
+{
+    return std::none_of(po.entries.begin(), po.entries.end(),
+                        [](const PoEntry& entry) { return !entry.obsolete && !entry.is_header(); });
+}
+
+std::optional<std::string> po_file_in_other_case(const std::string& directory, const std::string& name)
+{
+    const std::optional<std::vector<std::string>> names = list_directory(directory.c_str());
+    if (!names) return std::nullopt;
+    const std::string* other = name_in_other_case(*names, name);
+    if (other == nullptr) return std::nullopt;
+    return *other;
 }
 
 const PoEntry* header_of(const PoFile& po)

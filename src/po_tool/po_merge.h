@@ -32,6 +32,14 @@ inline constexpr std::size_t po_file_size_limit = std::size_t{64} << 20;
 std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes = nullptr,
                                    bool* missing = nullptr);
 
+// Whether po holds no current message: nothing but a header, comments or
+// obsolete entries, or nothing at all.
+bool po_without_messages(const PoFile& po);
+
+// The name in directory of a PO file that is name in other case (FR.po for
+// fr.po), which a case-sensitive file system does not find by name.
+std::optional<std::string> po_file_in_other_case(const std::string& directory, const std::string& name);
+
 // The header entry of po, or nullptr.
 const PoEntry* header_of(const PoFile& po);
 

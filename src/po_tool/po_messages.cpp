@@ -516,6 +516,19 @@ std::string po_without_messages_text()
     return "holds no messages (a header at most), so nothing is imported from it: is it the right file?";
 }
 
+std::string po_without_messages_export_text()
+{
+    return "holds no messages (a header or comments at most), so an export would take every translation in it as "
+           "deleted: empty the file to have it made anew from the source, or move it away";
+}
+
+std::string po_in_other_case_text(std::string_view other_name)
+{
+    return "no such file, but " + std::string(other_name) +
+           " beside it differs from its name only in case, and is not found by that name on a case-sensitive file "
+           "system: rename it, and export again";
+}
+
 std::string po_escape_not_utf8_text()
 {
     return "an escape sequence (\\x.. or an octal \\nnn) gives a byte that is not part of a UTF-8 character: "
@@ -575,7 +588,7 @@ std::string linked_to_source_text(std::string_view source_path, bool writing_sou
 std::string linked_to_written_text(std::string_view written_path)
 {
     return "is the same file as " + std::string(written_path) +
-           " (a link), which this run writes too: give each file a name of its own";
+           " (a link): writing one would change the other; give each file a name of its own";
 }
 
 std::string missing_context_text()

@@ -106,6 +106,10 @@ std::string kept_from_po_text(std::string_view ids, std::string_view po_path);
 std::string po_not_utf8_text(std::string_view charset, std::string_view po_path);
 // A PO file given to import that holds no current entry.
 std::string po_without_messages_text();
+// An existing PO file without messages, which export will not take as all deleted.
+std::string po_without_messages_export_text();
+// A missing PO file beside one whose name differs from its own in case only.
+std::string po_in_other_case_text(std::string_view other_name);
 // An entry whose escapes give bytes that are not UTF-8.
 std::string po_escape_not_utf8_text();
 std::string po_invalid_utf8_text(std::string_view po_path);
@@ -117,7 +121,8 @@ std::string language_imported_twice_text(std::string_view code, std::string_view
 // source_path (English's, source_is_reference); writing_source when it is
 // itself a source.
 std::string linked_to_source_text(std::string_view source_path, bool writing_source, bool source_is_reference);
-// A file to write that is, through a link, one the same run writes.
+// A file to write that is, through a link, another translator's file or one
+// the same run writes.
 std::string linked_to_written_text(std::string_view written_path);
 std::string missing_context_text();
 std::string bad_context_text(std::string_view context);

@@ -6,6 +6,7 @@
 #include "po_tool/po_messages.h"
 #include "source/source_files.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -16,15 +17,18 @@ struct NamedFile {
 };
 
 // The language sources in NLS as they are now, by identity: every name
-// that starts "TANGLOR." in any case, as a case-insensitive file system
-// finds it by either.
+// TANGLOR.XX in any case, as a case-insensitive file system finds it by
+// either.
 std::vector<NamedFile> language_sources()
 {
     std::vector<NamedFile> sources;
     const std::optional<std::vector<std::string>> names = list_directory(source_directory_name);
     if (!names) return sources;
     for (const std::string& name : *names) {
-        if (name.size() <= source_name_prefix.size() ||
+        // A language's name: the prefix and a two-byte code, as kaldrun
+        // opens them; a backup (TANGLOR.FR.bak) or a template that -o puts
+        // in NLS is no source.
+        if (name.size() != source_name_prefix.size() + 2 ||
             !same_but_case(std::string_view(name).substr(0, source_name_prefix.size()), source_name_prefix)) {
             continue;
         }
@@ -73,6 +77,15 @@ bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& 
             break;
         }
         if (refused) continue;
+        for (const std::string& later : guard.later) {
+            const bool own = std::any_of(writes.begin(), writes.end(),
+                                         [&](const PlannedWrite& planned) { return planned.path == later; });
+            if (own || identity_of_file(later.c_str()) != identity) continue;
+            refuse(linked_to_written_text(later));
+            refused = true;
+            break;
+        }
+        if (refused) continue;
         for (std::size_t other = 0; other < index; ++other) {
             if (identities[other] != identity) continue;
             refuse(linked_to_written_text(writes[other].path));
@@ -80,6 +93,18 @@ bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& 
         }
     }
     return may;
+}
+
+void add_translation_files_in(const std::string& directory, std::vector<std::string>& paths)
+{
+    const std::optional<std::vector<std::string>> names = list_directory(directory.c_str());
+    if (!names) return;
+    const bool ends_with_separator = !directory.empty() && (directory.back() == '/' || directory.back() == '\\');
+    for (const std::string& name : *names) {
+        if (!name.ends_with(".po") && !name.ends_with(".base")) continue;
+        const std::string path = directory + (ends_with_separator ? "" : "/") + name;
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
 }
 
 void note_replaced(const std::string& path, WriteGuard& guard)

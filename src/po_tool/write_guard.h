@@ -16,9 +16,12 @@ struct WrittenFile {
     std::string path;
 };
 
-// The files a run has written so far.
+// The files a run has written so far, and those it reads and writes later
+// (the PO files and merge bases of the languages still to come), which no
+// write may reach through a link before their turn.
 struct WriteGuard {
     std::vector<WrittenFile> written;
+    std::vector<std::string> later;
 };
 
 struct PlannedWrite {
@@ -28,9 +31,15 @@ struct PlannedWrite {
 
 // Whether each of writes (one language's files, or the template) may be
 // replaced: none may be, through a link, a language source in NLS other
-// than itself, nor a file that this run has written, nor another of
+// than itself (a name TANGLOR.XX in NLS), nor a file that this run has
+// written or reads and writes later under another name, nor another of
 // writes. Reports each that may not; nothing is to be written then.
 bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& guard, Problems& problems);
+
+// Adds to paths the PO files and merge bases in directory (names ending
+// .po or .base): translators' files, which no write may reach through a
+// link.
+void add_translation_files_in(const std::string& directory, std::vector<std::string>& paths);
 
 // Records that path was written, by the file it is now.
 void note_replaced(const std::string& path, WriteGuard& guard);
