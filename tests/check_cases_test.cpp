@@ -161,7 +161,8 @@ TEST_P(CheckCase, DumpCheckAgrees)
     ASSERT_TRUE(args);
     std::vector<std::string> words{"--json"};
     for (const std::string& word : words_of(*args)) {
-        if (word != "--strict") words.push_back(word);
+        // Both make some warnings errors, which kaldrun-dump --check cannot.
+        if (word != "--strict" && word != "--require-complete") words.push_back(word);
     }
     const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, words, scratch.path());
     if (check.exit_status == 2) GTEST_SKIP() << "a usage error";
@@ -309,12 +310,12 @@ TEST(CheckSources, NotRegularFilesAreReportedWithoutWaiting)
                   + "NLS/TANGLOR.IT: error: unreadable: not a regular file but a socket" + not_read
                   + "NLS/TANGLOR.NL: error: unreadable: not a regular file but a character device" + not_read
                   + "\n"
-                    "code  messages  translated                            missing  only here  errors  warnings\n"
-                    "EN           1      1 100.0%  [####################]        0          0       0         0\n"
-                    "DE           -  (unreadable)                                -          -       1         0\n"
-                    "FR           -  (unreadable)                                -          -       1         0\n"
-                    "IT           -  (unreadable)                                -          -       1         0\n"
-                    "NL           -  (unreadable)                                -          -       1         0\n"
+                    "code  messages  translated                 missing  only here  errors  warnings\n"
+                    "EN           1      1 100.0% [##########]        0          0       0         0\n"
+                    "DE           -  (unreadable)                     -          -       1         0\n"
+                    "FR           -  (unreadable)                     -          -       1         0\n"
+                    "IT           -  (unreadable)                     -          -       1         0\n"
+                    "NL           -  (unreadable)                     -          -       1         0\n"
                     "4 errors, 0 warnings in 5 languages\n");
     EXPECT_EQ(check.exit_status, 1);
 }

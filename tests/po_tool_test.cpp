@@ -2,6 +2,7 @@
 // identifiers as PO contexts write them, the conversions, and the merge of a
 // PO file with its source.
 
+#include "check/id_ranges.h"
 #include "codepage/code_page.h"
 #include "po_tool/language_source.h"
 #include "po_tool/merge_base.h"

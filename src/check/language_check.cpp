@@ -218,6 +218,7 @@ LanguageCheck LanguageChecker::finish()
                 ++check.translated;
             } else if (!is_reference_) {
                 check.missing.push_back(original.id);
+                if (!missing_as_findings_) continue;
                 findings_.add({reference->path, original.position, reference->place, Severity::warning,
                                CheckName::missing, original.id,
                                id_text(original.id) + ": missing from " + language_name_

@@ -29,6 +29,11 @@ public:
     // named code, and finish compares the language with it. Call before add.
     void build_reference(std::string_view code);
 
+    // For a caller that reports the missing identifiers its own way: they
+    // are then only listed in LanguageCheck::missing, never made findings
+    // nor counted. Call before finish.
+    void list_missing_only() { missing_as_findings_ = false; }
+
     // Checks the next message in file order. Its text is read during the
     // call only.
     void add(const CheckedMessage& message);
@@ -54,4 +59,5 @@ private:
     FindingList findings_;
     std::unordered_map<std::uint16_t, SeenId> seen_;
     std::size_t messages_ = 0;
+    bool missing_as_findings_ = true;
 };

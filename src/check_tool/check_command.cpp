@@ -22,7 +22,9 @@ namespace {
 
 struct CheckOptions {
     bool json = false;
-    bool strict = false;
+    bool strict = false;            // warnings but the missing messages count as errors
+    bool require_complete = false;  // missing messages count as errors
+    bool verbose = false;           // a line per missing message
     std::vector<LanguageCode> codes;  // as given, each once; empty: every source found
 };
 
@@ -46,6 +48,8 @@ ParseOutcome parse_arguments(std::span<const char* const> words, CheckOptions& o
             if (std::strcmp(word, "--") == 0) options_ended = true;
             else if (std::strcmp(word, "--json") == 0) options.json = true;
             else if (std::strcmp(word, "--strict") == 0) options.strict = true;
+            else if (std::strcmp(word, "--require-complete") == 0) options.require_complete = true;
+            else if (std::strcmp(word, "--verbose") == 0) options.verbose = true;
             else if (std::strcmp(word, "--help") == 0) return ParseOutcome::help;
             else if (std::strcmp(word, "--version") == 0) return ParseOutcome::version;
             else return usage_error(err, problem_unknown_option, word);
@@ -101,31 +105,70 @@ Finding whole_file_error(const std::string& path, CheckName check, std::string m
 // warnings hide the error that kaldrun stops at.
 constexpr std::size_t finding_limit = 100;
 
-// The source's findings and the comparison's, each in its report order and
-// each cut at finding_limit, merged into the language's: in file order, the
-// source's first on one line, the missing identifiers, which name the
-// reference's lines, last; cut at finding_limit again, and counted whole.
+// The source's findings and the comparison's (which holds no missing
+// message), each in its report order and each cut at finding_limit, merged
+// into the language's in file order, the source's first on one line; cut at
+// finding_limit again, and counted whole.
 void merge_findings(SourceCheck&& from_source, LanguageCheck& check)
 {
     std::vector<Finding> from_comparison = std::move(check.findings);
     std::vector<Finding>& findings = check.findings;
     findings = std::move(from_source.findings);
     const std::size_t own = findings.size();
-    for (Finding& finding : from_comparison) {
-        if (finding.check != CheckName::missing) findings.push_back(std::move(finding));
-    }
+    for (Finding& finding : from_comparison) findings.push_back(std::move(finding));
     std::inplace_merge(findings.begin(), findings.begin() + static_cast<std::ptrdiff_t>(own), findings.end(),
                        [](const Finding& a, const Finding& b) { return a.position < b.position; });
-    for (Finding& finding : from_comparison) {
-        if (finding.check == CheckName::missing) findings.push_back(std::move(finding));
-    }
     check.findings_left_out += from_source.findings_left_out + keep_first_findings(findings, finding_limit);
     check.errors += from_source.errors;
     check.warnings += from_source.warnings;
 }
 
+// One finding for each missing message of a language, on its file as a
+// whole (the language has no line for it; an editor that jumps to the
+// finding opens the file to add it to), naming the reference's line, in the
+// reference's file order: a warning, or an error with --require-complete.
+std::vector<Finding> missing_findings(const CheckedLanguage& language, const Reference& reference,
+                                      const std::vector<std::uint16_t>& reference_order, bool require_complete)
+{
+    std::vector<char> missing(65536);
+    for (const std::uint16_t id : language.check.missing) missing[id] = 1;
+    std::vector<Finding> findings;
+    findings.reserve(language.check.missing.size());
+    for (const std::uint16_t id : reference_order) {
+        if (!missing[id]) continue;
+        const auto original =
+            std::lower_bound(reference.messages.begin(), reference.messages.end(), id,
+                             [](const ReferenceMessage& message, std::uint16_t wanted) { return message.id < wanted; });
+        Finding finding;
+        finding.path = language.path;
+        finding.severity = require_complete ? Severity::error : Severity::warning;
+        finding.check = CheckName::missing;
+        finding.id = id;
+        finding.message = missing_message_text(id, reference.code,
+                                               reference.path + ":" + std::to_string(original->position));
+        findings.push_back(std::move(finding));
+    }
+    return findings;
+}
+
+// EN's identifiers in EN's file order, each once: the order in which
+// missing messages are named.
+std::vector<std::uint16_t> reference_order_of(const Reference& reference)
+{
+    std::vector<const ReferenceMessage*> by_position;
+    by_position.reserve(reference.messages.size());
+    for (const ReferenceMessage& message : reference.messages) by_position.push_back(&message);
+    std::stable_sort(by_position.begin(), by_position.end(),
+                     [](const ReferenceMessage* a, const ReferenceMessage* b) { return a->position < b->position; });
+    std::vector<std::uint16_t> order;
+    order.reserve(by_position.size());
+    for (const ReferenceMessage* message : by_position) order.push_back(message->id);
+    return order;
+}
+
 // The language's counts as the report gives them: with --strict every
-// finding is an error.
+// finding of the language's own is an error; the missing messages are
+// counted as their findings' severity says.
 void count_findings(CheckedLanguage& language, bool strict)
 {
     LanguageCheck& check = language.check;
@@ -136,6 +179,21 @@ void count_findings(CheckedLanguage& language, bool strict)
     }
     language.errors = check.errors;
     language.warnings = check.warnings;
+    for (const Finding& finding : language.missing_findings) {
+        ++(finding.severity == Severity::error ? language.errors : language.warnings);
+    }
+}
+
+// For the JSON report, where machines want a finding per missing message
+// among the others: the missing messages' findings after the language's
+// own, the whole cut at finding_limit of each severity as any list of
+// findings is.
+void fold_missing_into_findings(CheckedLanguage& language)
+{
+    LanguageCheck& check = language.check;
+    for (Finding& finding : language.missing_findings) check.findings.push_back(std::move(finding));
+    language.missing_findings.clear();
+    check.findings_left_out += keep_first_findings(check.findings, finding_limit);
 }
 
 // Checks the source of one language, and makes the reference of EN's
@@ -183,6 +241,7 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     // make; every other language's with EN's.
     LanguageChecker checker(language.path, language.code, PlaceKind::line, reference ? &*reference : nullptr,
                             is_reference, finding_limit);
+    checker.list_missing_only();
     if (is_reference) checker.build_reference(language.code);
     SourceCheck source_check = check_source(file_byte_source(source), language.path, finding_limit, &checker);
     if (source_check.read_error) {
@@ -198,8 +257,13 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     if (is_reference) {
         reference = checker.take_built_reference();
         report.reference_code = language.code;
+        report.reference_order = reference_order_of(*reference);
     }
     merge_findings(std::move(source_check), language.check);
+    if (reference && !is_reference) {
+        language.missing_findings = missing_findings(language, *reference, report.reference_order,
+                                                     options.require_complete);
+    }
     return language;
 }
 
@@ -211,6 +275,7 @@ CheckReport check_languages(const CheckOptions& options, const std::optional<std
         std::optional<CheckedLanguage> language = check_one_language(code, options, listing, reference, report);
         if (!language) continue;
         count_findings(*language, options.strict);
+        if (options.json) fold_missing_into_findings(*language);
         report.errors += language->errors;
         report.warnings += language->warnings;
         report.languages.push_back(std::move(*language));
@@ -255,6 +320,6 @@ int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE*
         return 1;
     }
     if (options.json) write_json_report(out, report);
-    else write_text_report(out, report);
+    else write_text_report(out, report, options.verbose);
     return finish_output(out, err, report.errors > 0 ? 1 : 0);
 }

@@ -10,7 +10,8 @@
 #error "KALDRUN_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
-const char check_usage_line[] = "usage: kaldrun-check [--json] [--strict] [XX ...]\n";
+const char check_usage_line[] =
+    "usage: kaldrun-check [--json] [--verbose] [--strict] [--require-complete] [XX ...]\n";
 
 const char check_help_text[] =
     "\n"
@@ -23,12 +24,15 @@ const char check_help_text[] =
     "  percent-n, bad-percent\n"
     "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04\n"
     "\n"
-    "  --json     write one JSON document instead of lines and a summary\n"
-    "  --strict   count warnings as errors\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
+    "  --json              write one JSON document instead of lines and a summary\n"
+    "  --verbose           one line per missing message, not one line per language\n"
+    "  --strict            count warnings as errors, all but missing messages\n"
+    "  --require-complete  count missing messages as errors\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n"
     "\n"
-    "Exit status: 0 no error, 1 errors (or warnings with --strict), 2 usage error.\n";
+    "Exit status: 0 no error, 1 errors (or the warnings that --strict or\n"
+    "--require-complete count), 2 usage error.\n";
 
 const char check_version_line[] = "kaldrun-check " KALDRUN_VERSION "\n";
 
@@ -164,6 +168,32 @@ std::string more_findings_text(std::size_t left_out, std::string_view path)
     return text + std::string(path) + "\n";
 }
 
+std::string missing_summary_text(std::size_t missing, std::span<const std::string> ranges_shown,
+                                 std::size_t more_ranges)
+{
+    char count[64];
+    std::snprintf(count, sizeof count, "%zu message%s missing: ", missing, missing == 1 ? "" : "s");
+    std::string text = count;
+    for (std::size_t i = 0; i < ranges_shown.size(); ++i) {
+        if (i != 0) text += ", ";
+        text += ranges_shown[i];
+    }
+    if (more_ranges != 0) {
+        char more[96];
+        std::snprintf(more, sizeof more, ", and %zu more range%s (--verbose lists each message)", more_ranges,
+                      more_ranges == 1 ? "" : "s");
+        text += more;
+    }
+    return text;
+}
+
+std::string missing_message_text(std::uint16_t message_id, std::string_view reference_code,
+                                 std::string_view reference_place)
+{
+    return std::string(message_id_text(message_id).chars) + ": missing; add a translation of "
+           + std::string(reference_code) + "'s message (" + std::string(reference_place) + ")";
+}
+
 std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case)
 {
     std::string text = "No " + std::string(reference_path)
@@ -176,7 +206,7 @@ std::string no_reference_text(std::string_view reference_path, const std::string
 }
 
 const char summary_header[] =
-    "code  messages  translated                            missing  only here  errors  warnings\n";
+    "code  messages  translated                 missing  only here  errors  warnings\n";
 
 const char summary_unreadable_cell[] = "(unreadable)";
 const char summary_not_compared_cell[] = "(not compared)";

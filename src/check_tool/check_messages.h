@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,19 @@ std::string not_regular_text(FileKind kind);
 // The line after a language's findings when more were found than are shown,
 // with its line end.
 std::string more_findings_text(std::size_t left_out, std::string_view path);
+
+// The line of a language's missing messages (after "warning: ", or
+// "error: " with --require-complete): their count, the ranges shown (of
+// id_range_list) and how many ranges more there are:
+//   147 messages missing: 1.1-1.25, 2.1-2.22
+std::string missing_summary_text(std::size_t missing, std::span<const std::string> ranges_shown,
+                                 std::size_t more_ranges);
+
+// One missing message, with the place of the reference's text
+// ("NLS/TANGLOR.EN:5"):
+//   2.1: missing; add a translation of EN's message (NLS/TANGLOR.EN:5)
+std::string missing_message_text(std::uint16_t message_id, std::string_view reference_code,
+                                 std::string_view reference_place);
 
 // The report's closing parts.
 std::string no_reference_text(std::string_view reference_path, const std::string* name_in_other_case);

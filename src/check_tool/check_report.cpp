@@ -1,36 +1,61 @@
 #include "check_tool/check_report.h"
 
 #include "check/finding_text.h"
+#include "check/id_ranges.h"
 #include "check/json_writer.h"
 #include "check_tool/check_messages.h"
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 
 namespace {
 
-constexpr std::size_t bar_cells = 20;
+constexpr std::size_t bar_cells = 10;
 
-// One row of the summary table; columns line up under summary_header.
+// One row of the summary table; columns line up under summary_header, 79
+// columns in all. The counts of EN's identifiers (translated, missing, only
+// here) have at most 5 digits, as there are at most 65536 identifiers; the
+// messages, errors and warnings of a stray file may have more than their
+// columns hold, and a wider value pushes the rest of its row to the right.
 std::string summary_row(const CheckedLanguage& language)
 {
-    char row[200];
+    char row[240];
     const LanguageCheck& check = language.check;
     if (!language.readable) {
-        std::snprintf(row, sizeof row, "%-4s  %8s  %-36s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(), "-",
+        std::snprintf(row, sizeof row, "%-4s  %8s  %-25s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(), "-",
                       summary_unreadable_cell, "-", "-", language.errors, language.warnings);
         return row;
     }
     const std::optional<double> percent = translated_percent(check);
     if (!percent) {
-        std::snprintf(row, sizeof row, "%-4s  %8zu  %-36s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(),
+        std::snprintf(row, sizeof row, "%-4s  %8zu  %-25s  %7s  %9s  %6zu  %8zu\n", language.code.c_str(),
                       check.messages, summary_not_compared_cell, "-", "-", language.errors, language.warnings);
         return row;
     }
     const std::string bar = percent_bar(check.translated, check.reference_size);
-    std::snprintf(row, sizeof row, "%-4s  %8zu  %5zu %5.1f%%  [%s]  %7zu  %9zu  %6zu  %8zu\n",
+    std::snprintf(row, sizeof row, "%-4s  %8zu  %5zu %5.1f%% [%s]  %7zu  %9zu  %6zu  %8zu\n",
                   language.code.c_str(), check.messages, check.translated, *percent, bar.c_str(), check.missing.size(),
                   check.only_here.size(), language.errors, language.warnings);
     return row;
+}
+
+// The missing messages of a language: one line naming them as ranges, or
+// with verbose a line each.
+void write_missing(std::FILE* out, const CheckReport& report, const CheckedLanguage& language, bool verbose)
+{
+    if (language.missing_findings.empty()) return;
+    if (verbose) {
+        for (const Finding& finding : language.missing_findings) write_finding_line(out, finding);
+        return;
+    }
+    const std::vector<std::string> ranges = id_range_list(language.check.missing, report.reference_order);
+    const std::size_t shown = std::min(ranges.size(), missing_ranges_shown);
+    Finding line = language.missing_findings.front();
+    line.id.reset();
+    line.message = missing_summary_text(language.check.missing.size(), std::span(ranges).first(shown),
+                                        ranges.size() - shown);
+    write_finding_line(out, line);
 }
 
 } // namespace
@@ -41,7 +66,7 @@ std::string percent_bar(std::size_t part, std::size_t whole)
     return std::string(full, '#') + std::string(bar_cells - full, '.');
 }
 
-void write_text_report(std::FILE* out, const CheckReport& report)
+void write_text_report(std::FILE* out, const CheckReport& report, bool verbose)
 {
     bool any_finding = false;
     for (const CheckedLanguage& language : report.languages) {
@@ -49,7 +74,8 @@ void write_text_report(std::FILE* out, const CheckReport& report)
         if (language.check.findings_left_out != 0) {
             std::fputs(more_findings_text(language.check.findings_left_out, language.path).c_str(), out);
         }
-        any_finding = any_finding || !language.check.findings.empty();
+        write_missing(out, report, language, verbose);
+        any_finding = any_finding || !language.check.findings.empty() || !language.missing_findings.empty();
     }
     if (any_finding) std::fputs("\n", out);
     if (!report.reference_code) {

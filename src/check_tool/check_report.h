@@ -5,6 +5,7 @@
 #include "check/language_check.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,7 +16,11 @@ struct CheckedLanguage {
     std::string code;  // "FR"
     std::string path;  // as opened here: NLS/TANGLOR.FR
     bool readable = false;
-    LanguageCheck check;  // findings: the source's and the comparison's, merged
+    LanguageCheck check;  // findings: the source's and the comparison's, merged; the missing
+                          // messages not among them but in missing_findings (JSON: among them)
+    // One finding for each missing message, on the language's file as a whole,
+    // in the reference's file order; every one, never cut.
+    std::vector<Finding> missing_findings;
     std::size_t errors = 0;
     std::size_t warnings = 0;
 };
@@ -24,17 +29,24 @@ struct CheckReport {
     std::optional<std::string> reference_code;  // "EN", or nothing when there was no EN source
     std::string reference_path;                 // NLS/TANGLOR.EN
     const std::string* reference_in_other_case = nullptr;  // the name of NLS/tanglor.en, say
+    std::vector<std::uint16_t> reference_order;  // EN's identifiers in EN's file order, each once
     std::vector<CheckedLanguage> languages;     // in report order
     std::size_t errors = 0;
     std::size_t warnings = 0;
 };
 
-// The findings, one a line, in language order and file order, then a blank
-// line and the summary table, then the totals line.
-void write_text_report(std::FILE* out, const CheckReport& report);
+// The most ranges of missing messages that a language's line names; the
+// rest are counted.
+inline constexpr std::size_t missing_ranges_shown = 10;
+
+// The findings, one a line, in language order and file order, each
+// language's missing messages last (one line for them all, or with verbose
+// one line each), then a blank line and the summary table, then the totals
+// line.
+void write_text_report(std::FILE* out, const CheckReport& report, bool verbose);
 
 // {"reference": "EN" or null, "languages": [...], "errors": N, "warnings": N}
 void write_json_report(std::FILE* out, const CheckReport& report);
 
-// The summary row's bar of a share: 20 cells, '#' for each full twentieth.
+// The summary row's bar of a share: 10 cells, '#' for each full tenth.
 std::string percent_bar(std::size_t part, std::size_t whole);

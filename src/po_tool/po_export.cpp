@@ -1,14 +1,15 @@
 // kaldrun-po export: the template of EN's messages, and a PO file for each
 // other language, made from the sources.
 #include "catalogue/language_code.h"
+#include "check/id_ranges.h"
 #include "check/printf_format.h"
 #include "platform/directory_listing.h"
 #include "platform/file_replace.h"
 #include "platform/whole_file.h"
 #include "po/po_file.h"
 #include "po_tool/language_source.h"
-#include "po_tool/po_command.h"
 #include "po_tool/merge_base.h"
+#include "po_tool/po_command.h"
 #include "po_tool/po_merge.h"
 #include "po_tool/po_messages.h"
 #include "po_tool/problems.h"

@@ -4,6 +4,7 @@
 // that an edit made in the source since the PO file was exported is kept,
 // and one made on both sides is reported, never silently undone.
 #include "catalogue/catalogue_format.h"
+#include "check/id_ranges.h"
 #include "codepage/utf8.h"
 #include "platform/file_replace.h"
 #include "po/po_file.h"

@@ -297,27 +297,3 @@ std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, s
     if (!base) return std::nullopt;
     return base->by_id[id];
 }
-
-std::string id_ranges(const std::vector<std::uint16_t>& ids, const std::vector<std::uint16_t>& order)
-{
-    std::vector<char> listed(65536);
-    for (const std::uint16_t id : ids) listed[id] = 1;
-    std::string text;
-    std::size_t index = 0;
-    while (index < order.size()) {
-        if (!listed[order[index]]) {
-            ++index;
-            continue;
-        }
-        std::size_t last = index;
-        while (last + 1 < order.size() && listed[order[last + 1]] && order[last + 1] >> 8 == order[index] >> 8) ++last;
-        if (!text.empty()) text += ", ";
-        text += message_id_text(order[index]);
-        if (last != index) {
-            text += '-';
-            text += message_id_text(order[last]);
-        }
-        index = last + 1;
-    }
-    return text;
-}

@@ -109,8 +109,3 @@ std::optional<std::string> with_generation_replaced(std::string_view bytes, std:
 
 // A message's base within an optional whole.
 std::optional<MergeBaseEntry> base_entry(const std::optional<MergeBase>& base, std::uint16_t id);
-
-// "1.3-1.9, 2.1": ids (a subset of order, which is English's identifiers in
-// English's order) as ranges of messages that follow each other in order,
-// within one major number.
-std::string id_ranges(const std::vector<std::uint16_t>& ids, const std::vector<std::uint16_t>& order);
