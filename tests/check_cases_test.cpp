@@ -161,7 +161,7 @@ TEST_P(CheckCase, DumpCheckAgrees)
     ASSERT_TRUE(args);
     std::vector<std::string> words{"--json"};
     for (const std::string& word : words_of(*args)) {
-        // Both make some warnings errors, which kaldrun-dump --check cannot.
+        // Both change severities; the agreement is that of the plain runs.
         if (word != "--strict" && word != "--require-complete") words.push_back(word);
     }
     const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, words, scratch.path());
