@@ -26,6 +26,7 @@ enum class CheckName : std::uint8_t {
     conversions,
     percent_n,
     bad_percent,
+    positional,
     bom,
     repeated,
     missing,
