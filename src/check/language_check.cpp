@@ -147,10 +147,12 @@ void check_conversions(const CheckedMessage& message, const Reference* reference
             advice = reference->code + "'s message has no conversion: write the text without them";
         } else {
             advice = "keep " + reference->code + "'s order of conversions, "
-                     + conversions_text(original->text, original_scan.conversions) + ", and reword the text around them";
+                     + conversions_text(original->text, original_scan.conversions)
+                     + ", and reword the text around them";
         }
+        const char* what = positional_count == 1 ? " is a positional argument" : " are positional arguments";
         maker.add(message.position, own_fault, CheckName::positional, message.id,
-                  id + ": " + positionals + (positional_count == 1 ? " is a positional argument" : " are positional arguments")
+                  id + ": " + positionals + what
                       + ", which the DOS C library does not have (printf starts no conversion there); " + advice);
     }
     for (const BadPercent& bad : scan.bad_percents) {
