@@ -223,7 +223,7 @@ TEST(PositionalLength, ReadsArgumentNumberAndTheRestOfAConversion)
         {"%1$*d", 0, 5},          // a '*' without one
         {"%3$y", 0, 3},           // no conversion character: "%3$" alone
         {"%1$", 0, 3},
-        {"%1$%", 0, 3},           // a second '%' is never part of it
+        {"%1$%", 0, 3},           // a second '%' never belongs to it
         {"%s", 0, 0},
         {"%$s", 0, 0},            // no argument number
         {"%-1$s", 0, 0},          // a flag before the number: not positional
