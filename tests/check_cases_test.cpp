@@ -129,7 +129,7 @@ std::vector<ComparedLanguage> compared_languages(const std::string& report)
     static const std::regex language_line(
         R"re(^  \{"code": ("[^"]*"), "path": "[^"]*", ("messages": .*"only_here": \[[^\]]*\]), "findings": .*)re");
     static const std::regex finding_line(R"re(^    \{"path": .*"severity": "([a-z]+)", "check": "([a-z-]+)", "id": ([^,]+),.*)re");
-    const std::vector<std::string> compared_checks = {"conversions", "percent-n", "bad-percent",
+    const std::vector<std::string> compared_checks = {"conversions", "percent-n", "bad-percent", "positional",
                                                       "repeated",    "missing",   "only-here"};
     std::vector<ComparedLanguage> languages;
     std::istringstream lines(report);

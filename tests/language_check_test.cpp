@@ -94,12 +94,20 @@ TEST(CheckLanguage, ShowsNoneForATextWithoutConversions)
 
 TEST(CheckLanguage, ReferenceItselfGetsWarningsAndNothingMissing)
 {
-    const std::vector<CheckedMessage> messages = {{0x0100, "50% at", 1}, {0x0101, "%n", 2}, {0x0100, "x", 3}};
+    const std::vector<CheckedMessage> messages = {
+        {0x0100, "50% at", 1}, {0x0101, "%s%n and %hn", 2}, {0x0100, "x", 3}, {0x0102, "Copy %2$s to %1$s", 4}};
     const Reference reference = make_reference("EN", "NLS/TANGLOR.EN", PlaceKind::line, messages);
     const LanguageCheck check = check_language(messages, "NLS/TANGLOR.EN", PlaceKind::line, &reference, true);
+    // EN's %n is said once for the message, however many it holds.
     EXPECT_EQ(finding_lines(check.findings),
               "NLS/TANGLOR.EN:1: warning: 1.0: \"% a\" at byte 3 starts no conversion; write %% for a percent sign\n"
-              "NLS/TANGLOR.EN:3: warning: 1.0: given twice, first at line 1; only the first is used, remove this one\n");
+              "NLS/TANGLOR.EN:2: warning: 1.1: %n at byte 3, %hn at byte 10 make printf write through a pointer "
+              "argument, a risk to the program's memory that only the program can remove; translations keep it in "
+              "its place among the conversions\n"
+              "NLS/TANGLOR.EN:3: warning: 1.0: given twice, first at line 1; only the first is used, remove this one\n"
+              "NLS/TANGLOR.EN:4: warning: 1.2: %2$s %1$s are positional arguments, which the DOS C library does not "
+              "have (printf starts no conversion there); write the conversions without their \"N$\", in the order "
+              "the program passes its arguments\n");
     EXPECT_TRUE(check.missing.empty());
     EXPECT_TRUE(check.only_here.empty());
     EXPECT_EQ(translated_percent(check), std::optional<double>(100.0));
@@ -115,6 +123,87 @@ TEST(CheckLanguage, WithoutReferenceChecksOnlyTheLanguage)
               "NLS/TANGLOR.FR:5: error: 1.0: %n at byte 1 makes printf write through its argument; remove it\n");
     EXPECT_EQ(check.reference_size, 0u);
     EXPECT_EQ(translated_percent(check), std::nullopt);
+}
+
+struct DialectCase {
+    const char* english;      // message 1.0 of EN, at line 1
+    const char* translation;  // message 1.0 of FR, at line 2
+    const char* expected;     // FR's findings
+};
+
+// Positional arguments, %n and a space after '%': what a translation is
+// told, against its English text.
+TEST(CheckLanguage, PrintfDialectOfTranslations)
+{
+    const DialectCase cases[] = {
+        // One finding for all of a message's positional arguments, none for
+        // the '%'s they break or the conversions they leave out.
+        {"%u files copied to %s", "%2$s re\x87oit %1$u fichiers",
+         "NLS/TANGLOR.FR:2: error: 1.0: %2$s %1$u are positional arguments, which the DOS C library does not have "
+         "(printf starts no conversion there); keep EN's order of conversions, %u %s, and reword the text around "
+         "them\n"},
+        {"Cannot open %s", "Impossible d'ouvrir %1$s",
+         "NLS/TANGLOR.FR:2: error: 1.0: %1$s is a positional argument, which the DOS C library does not have "
+         "(printf starts no conversion there); keep EN's order of conversions, %s, and reword the text around "
+         "them\n"},
+        {"Done", "Fini %1$s",
+         "NLS/TANGLOR.FR:2: error: 1.0: %1$s is a positional argument, which the DOS C library does not have "
+         "(printf starts no conversion there); EN's message has no conversion: write the text without them\n"},
+        // A '%' that is no positional argument is still its own finding.
+        {"%s at 50%%", "%1$s \x85 50%",
+         "NLS/TANGLOR.FR:2: error: 1.0: %1$s is a positional argument, which the DOS C library does not have "
+         "(printf starts no conversion there); keep EN's order of conversions, %s, and reword the text around "
+         "them\n"
+         "NLS/TANGLOR.FR:2: error: 1.0: \"%\" at byte 10 starts no conversion; write %% for a percent sign\n"},
+        // EN's %n kept in its place is right; moved or dropped, the
+        // comparison says so; added, it is an error of its own too.
+        {"%s%n: done", "%s%n : fait", ""},
+        {"Copied %u files%n", "%nCopi\x82 %u fichiers",
+         "NLS/TANGLOR.FR:2: error: 1.0: conversions %n %u here, %u %n in EN (NLS/TANGLOR.EN:1)\n"},
+        {"Copied %u files%n", "Copi\x82 %u fichiers",
+         "NLS/TANGLOR.FR:2: error: 1.0: conversions %u here, %u %n in EN (NLS/TANGLOR.EN:1)\n"},
+        {"Done", "Fini%n",
+         "NLS/TANGLOR.FR:2: error: 1.0: %n at byte 5 makes printf write through its argument; remove it\n"
+         "NLS/TANGLOR.FR:2: error: 1.0: conversions %n here, none in EN (NLS/TANGLOR.EN:1)\n"},
+        // A space after '%' that EN does not write alike: most likely a
+        // percent sign, and the finding says what the conversion reads.
+        {"100%% done", "100 % fait",
+         "NLS/TANGLOR.FR:2: error: 1.0: conversions % f here, none in EN (NLS/TANGLOR.EN:1); \"% f\" reads a "
+         "number: write %% for a percent sign\n"},
+        {"% d items", "% d \x82l\x82ments de % s",
+         "NLS/TANGLOR.FR:2: error: 1.0: conversions % d % s here, % d in EN (NLS/TANGLOR.EN:1); \"% s\" reads a "
+         "string: write %% for a percent sign\n"},
+        {"%s copied", "100 % c %s",
+         "NLS/TANGLOR.FR:2: error: 1.0: conversions % c %s here, %s in EN (NLS/TANGLOR.EN:1); \"% c\" reads a "
+         "character: write %% for a percent sign\n"},
+        {"%d%%", "%-d %+d",
+         "NLS/TANGLOR.FR:2: error: 1.0: conversions %-d %+d here, %d in EN (NLS/TANGLOR.EN:1)\n"},
+    };
+    for (const DialectCase& c : cases) {
+        const std::vector<CheckedMessage> en = {{0x0100, c.english, 1}};
+        const Reference reference = make_reference("EN", "NLS/TANGLOR.EN", PlaceKind::line, en);
+        const std::vector<CheckedMessage> fr = {{0x0100, c.translation, 2}};
+        const LanguageCheck check = check_language(fr, "NLS/TANGLOR.FR", "FR", PlaceKind::line, &reference, false);
+        EXPECT_EQ(finding_lines(check.findings), c.expected) << c.english << " / " << c.translation;
+    }
+}
+
+TEST(CheckLanguage, PercentNIsRightOnlyWhereEnglishHasIt)
+{
+    const std::vector<CheckedMessage> en = {{0x0100, "%s%n", 1}};
+    const std::vector<CheckedMessage> fr = {{0x0100, "%s%n", 5}, {0x0100, "%n%s", 6}};
+    // A repeat is not compared, but keeping EN's %n is no fault of its own.
+    const Reference english = make_reference("EN", "tanglor.lng", PlaceKind::offset, en);
+    EXPECT_EQ(finding_lines(check_language(fr, "tanglor.lng", "FR", PlaceKind::offset, &english, false).findings),
+              "tanglor.lng:6: warning: 1.0: given twice, first at offset 5; only the first is used, remove this one\n");
+    // A catalogue without EN is compared with its first language, which is
+    // a translation too: its %n vouches for nothing.
+    const Reference first_language = make_reference("DE", "tanglor.lng", PlaceKind::offset, en);
+    EXPECT_EQ(
+        finding_lines(check_language(fr, "tanglor.lng", "FR", PlaceKind::offset, &first_language, false).findings),
+        "tanglor.lng:5: error: 1.0: %n at byte 3 makes printf write through its argument; remove it\n"
+        "tanglor.lng:6: warning: 1.0: given twice, first at offset 5; only the first is used, remove this one\n"
+        "tanglor.lng:6: error: 1.0: %n at byte 1 makes printf write through its argument; remove it\n");
 }
 
 TEST(CheckLanguage, CatalogueOffsetsAreNamedAsOffsets)

@@ -206,6 +206,36 @@ TEST(ScanFormat, AgreesWithGrammarModelOnRandomTexts)
     }
 }
 
+struct PositionalCase {
+    const char* text;
+    std::size_t offset;
+    std::size_t length;
+};
+
+TEST(PositionalLength, ReadsArgumentNumberAndTheRestOfAConversion)
+{
+    const PositionalCase cases[] = {
+        {"%2$s et %1$s", 0, 4},
+        {"%2$s et %1$s", 8, 4},
+        {"%12$ld octets", 0, 6},
+        {"%1$-*3$.2lf", 0, 11},   // a '*' width with an argument number of its own
+        {"%1$.*2$s", 0, 8},
+        {"%1$*d", 0, 5},          // a '*' without one
+        {"%3$y", 0, 3},           // no conversion character: "%3$" alone
+        {"%1$", 0, 3},
+        {"%1$%", 0, 3},           // a second '%' never belongs to it
+        {"%s", 0, 0},
+        {"%$s", 0, 0},            // no argument number
+        {"%-1$s", 0, 0},          // a flag before the number: not positional
+        {"%1s", 0, 0},
+        {"a%1$s", 0, 0},          // no '%' at the offset
+        {"%1$s", 4, 0},           // past the end
+    };
+    for (const PositionalCase& c : cases) {
+        EXPECT_EQ(positional_length(c.text, c.offset), c.length) << c.text << " at " << c.offset;
+    }
+}
+
 struct PairCase {
     const char* reference;
     const char* translation;

@@ -1,6 +1,7 @@
 #include "check/language_check.h"
 
 #include "catalogue/catalogue_text.h"
+#include "catalogue/language_code.h"
 #include "check/finding_list.h"
 #include "check/language_checker.h"
 #include "check/printf_format.h"
@@ -56,20 +57,130 @@ struct FindingMaker {
     }
 };
 
-// The findings of one message's conversions: %n, '%' that starts none, and
-// arguments that differ from the reference message's.
-void check_conversions(const CheckedMessage& message, const Reference* reference, bool is_reference,
+// What a conversion reads from the argument list, for the hint on one
+// written with a space after its '%'.
+const char* what_it_reads(char conversion)
+{
+    switch (conversion) {
+    case 'c': return "reads a character";
+    case 's': return "reads a string";
+    case 'p': return "reads a pointer";
+    case 'n': return "writes through a pointer";
+    default: return "reads a number";
+    }
+}
+
+// The conversions of a translation written with a space right after their
+// '%' that the reference's message does not write alike: "100 % fait" holds
+// "% f", a percent sign meant as one. Returns the hint that ends the
+// conversions finding, "; \"% f\" reads a number: write %% for a percent
+// sign", or "" when there is none.
+std::string space_flag_hint(std::string_view text, const std::vector<Conversion>& conversions,
+                            std::string_view original_text, const std::vector<Conversion>& original_conversions)
+{
+    std::string hint;
+    for (const Conversion& conversion : conversions) {
+        const std::string_view written = text.substr(conversion.offset, conversion.length);
+        if (written.size() < 2 || written[1] != ' ') continue;
+        const bool in_original =
+            std::any_of(original_conversions.begin(), original_conversions.end(), [&](const Conversion& other) {
+                return original_text.substr(other.offset, other.length) == written;
+            });
+        if (in_original) continue;
+        hint += hint.empty() ? "; \"" : ", \"";
+        hint += std::string(written) + "\" " + what_it_reads(conversion.conversion);
+    }
+    return hint.empty() ? hint : hint + ": write %% for a percent sign";
+}
+
+// "%n at byte 8", or "%n at byte 8, %hn at byte 20", and whether there are several.
+std::string percent_n_places(std::string_view text, const std::vector<Conversion>& conversions, bool& several)
+{
+    std::string places;
+    std::size_t count = 0;
+    for (const Conversion& conversion : conversions) {
+        if (conversion.conversion != 'n') continue;
+        if (count++ > 0) places += ", ";
+        places += std::string(text.substr(conversion.offset, conversion.length)) + " at byte "
+                  + std::to_string(conversion.offset + 1);
+    }
+    several = count > 1;
+    return places;
+}
+
+bool has_percent_n(const std::vector<Conversion>& conversions)
+{
+    return std::any_of(conversions.begin(), conversions.end(), [](const Conversion& c) { return c.conversion == 'n'; });
+}
+
+// The findings of one message's conversions: positional arguments, '%' that
+// starts none, %n, and arguments that differ from the reference message's.
+// is_reference: the message is EN's own. compare: the message is printed
+// (not a repeat), so its conversions are compared with the reference's; a
+// repeat is still held to the reference's %n.
+void check_conversions(const CheckedMessage& message, const Reference* reference, bool is_reference, bool compare,
                        const FindingMaker& maker)
 {
     const FormatScan scan = scan_format(message.text);
     const std::string id = id_text(message.id);
+    const Severity own_fault = is_reference ? Severity::warning : Severity::error;
+    const ReferenceMessage* original =
+        reference != nullptr && !is_reference ? find_reference_message(*reference, message.id) : nullptr;
+    const FormatScan original_scan = original != nullptr ? scan_format(original->text) : FormatScan{};
+
+    // A positional argument breaks the scan two or three times over ("%2$"
+    // and, with no conversion left, the comparison): one finding says what
+    // it is instead.
+    std::string positionals;
+    std::size_t positional_count = 0;
     for (const BadPercent& bad : scan.bad_percents) {
-        maker.add(message.position, is_reference ? Severity::warning : Severity::error, CheckName::bad_percent,
-                  message.id,
+        const std::size_t length = positional_length(message.text, bad.offset);
+        if (length == 0) continue;
+        if (positional_count++ > 0) positionals += ' ';
+        positionals += message.text.substr(bad.offset, length);
+    }
+    if (positional_count > 0) {
+        std::string advice;
+        if (original == nullptr) {
+            advice = "write the conversions without their \"N$\", in the order the program passes its arguments";
+        } else if (original_scan.conversions.empty()) {
+            advice = reference->code + "'s message has no conversion: write the text without them";
+        } else {
+            advice = "keep " + reference->code + "'s order of conversions, "
+                     + conversions_text(original->text, original_scan.conversions)
+                     + ", and reword the text around them";
+        }
+        const char* what = positional_count == 1 ? " is a positional argument" : " are positional arguments";
+        maker.add(message.position, own_fault, CheckName::positional, message.id,
+                  id + ": " + positionals + what
+                      + ", which the DOS C library does not have (printf starts no conversion there); " + advice);
+    }
+    for (const BadPercent& bad : scan.bad_percents) {
+        if (positional_length(message.text, bad.offset) != 0) continue;
+        maker.add(message.position, own_fault, CheckName::bad_percent, message.id,
                   id + ": \"" + std::string(message.text.substr(bad.offset, bad.length)) + "\" at byte "
                       + std::to_string(bad.offset + 1) + " starts no conversion; write %% for a percent sign");
     }
-    if (!is_reference) {
+
+    if (is_reference) {
+        // Only the program can drop EN's %n: said once, on EN's message, and
+        // a translation that keeps it in its place is then right.
+        bool several = false;
+        const std::string places = percent_n_places(message.text, scan.conversions, several);
+        if (!places.empty()) {
+            maker.add(message.position, Severity::warning, CheckName::percent_n, message.id,
+                      id + ": " + places + (several ? " make" : " makes")
+                          + " printf write through a pointer argument, a risk to the program's memory that only the "
+                            "program can remove; translations keep it in its place among the conversions");
+        }
+        return;
+    }
+    // A translation's %n is right where EN's message has one; whether it is
+    // in the same place is the comparison's to say. A reference that is not
+    // EN (a catalogue without EN) vouches for no %n.
+    const bool source_has_percent_n =
+        original != nullptr && reference->code == default_language_code && has_percent_n(original_scan.conversions);
+    if (!source_has_percent_n) {
         for (const Conversion& conversion : scan.conversions) {
             if (conversion.conversion != 'n') continue;
             maker.add(message.position, Severity::error, CheckName::percent_n, message.id,
@@ -78,15 +189,13 @@ void check_conversions(const CheckedMessage& message, const Reference* reference
                           + " makes printf write through its argument; remove it");
         }
     }
-    if (is_reference || reference == nullptr) return;
-    const ReferenceMessage* original = find_reference_message(*reference, message.id);
-    if (original == nullptr) return;
-    const FormatScan original_scan = scan_format(original->text);
+    if (!compare || original == nullptr || positional_count > 0) return;
     if (same_arguments(scan.conversions, original_scan.conversions)) return;
     maker.add(message.position, Severity::error, CheckName::conversions, message.id,
               id + ": conversions " + conversions_text(message.text, scan.conversions) + " here, "
                   + conversions_text(original->text, original_scan.conversions) + " in " + reference->code + " ("
-                  + reference_place_text(*reference, original->position) + ")");
+                  + reference_place_text(*reference, original->position) + ")"
+                  + space_flag_hint(message.text, scan.conversions, original->text, original_scan.conversions));
 }
 
 } // namespace
@@ -101,6 +210,7 @@ const char* check_name_text(CheckName check)
     case CheckName::conversions: return "conversions";
     case CheckName::percent_n: return "percent-n";
     case CheckName::bad_percent: return "bad-percent";
+    case CheckName::positional: return "positional";
     case CheckName::bom: return "bom";
     case CheckName::repeated: return "repeated";
     case CheckName::missing: return "missing";
@@ -177,14 +287,14 @@ void LanguageChecker::add(const CheckedMessage& message)
                       + (seen.times == 2 ? std::string("twice") : std::to_string(seen.times) + " times")
                       + ", first at " + place_text(place_, seen.first_position)
                       + "; only the first is used, remove this one");
-        check_conversions(message, nullptr, is_reference_, maker);
+        check_conversions(message, reference_, is_reference_, false, maker);
         return;
     }
     seen.first_position = message.position;
     if (built_reference_) {
         built_reference_->messages.push_back({message.id, std::string(message.text), message.position});
     }
-    check_conversions(message, reference_, is_reference_, maker);
+    check_conversions(message, reference_, is_reference_, true, maker);
     if (reference_ != nullptr && !is_reference_ && find_reference_message(*reference_, message.id) == nullptr) {
         // The reference's file is named when it is another file.
         const std::string reference_file = reference_->path == path_ ? "" : " (" + reference_->path + ")";

@@ -26,6 +26,7 @@ enum class CheckName : std::uint8_t {
     conversions,
     percent_n,
     bad_percent,
+    positional,
     bom,
     repeated,
     missing,
@@ -104,13 +105,20 @@ inline constexpr std::size_t unlimited_findings = std::numeric_limits<std::size_
 // place its findings name, and the reference to compare with (nullptr when
 // there is none: only the language's own messages are checked). is_reference
 // says that these are the reference's own messages: a '%' that starts no
-// conversion is then a warning, and nothing is missing or only here.
+// conversion and a positional argument are then warnings, a message's %n is
+// one warning, and nothing is missing or only here. A translation's %n is
+// an error unless the reference is EN and its message has %n too (whether
+// in the same place is the comparison's to say). Positional arguments are
+// one finding for a message, whose conversions are then not compared.
 // A conversions finding shows each side's conversions as written, flags,
 // width, precision and length included and "%%" left out, or "none":
 //   2.5: conversions %s %u here, %u %s in EN (NLS/TANGLOR.EN:12)
-// with "(tanglor.lng, offset 41)" for a reference placed by offsets. A
-// repeated identifier's later messages are never printed, so only their own
-// faults are reported, not a comparison.
+// with "(tanglor.lng, offset 41)" for a reference placed by offsets, and a
+// hint at its end for a conversion written with a space after its '%' that
+// the reference's message does not write alike, most likely a percent sign:
+//   3.0: conversions % f here, none in EN (NLS/TANGLOR.EN:6); "% f" reads a number: write %% for a percent sign
+// A repeated identifier's later messages are never printed, so only their
+// own faults are reported, not a comparison.
 LanguageCheck check_language(std::span<const CheckedMessage> messages, std::string_view path, PlaceKind place,
                              const Reference* reference, bool is_reference);
 

@@ -80,6 +80,41 @@ FormatScan scan_format(std::string_view text)
     return scan;
 }
 
+std::size_t positional_length(std::string_view text, std::size_t offset)
+{
+    // Digits, then '$': the "N$" of an argument number.
+    const auto skip_argument_number = [text](std::size_t& i) {
+        std::size_t j = i;
+        while (j < text.size() && is_digit(text[j])) ++j;
+        if (j == i || j >= text.size() || text[j] != '$') return false;
+        i = j + 1;
+        return true;
+    };
+    // Digits, or '*' with an optional argument number of its own.
+    const auto skip_field = [text, &skip_argument_number](std::size_t& i) {
+        if (i < text.size() && text[i] == '*') {
+            ++i;
+            skip_argument_number(i);
+            return;
+        }
+        while (i < text.size() && is_digit(text[i])) ++i;
+    };
+    if (offset >= text.size() || text[offset] != '%') return 0;
+    std::size_t i = offset + 1;
+    if (!skip_argument_number(i)) return 0;
+    const std::size_t number_end = i;
+    while (i < text.size() && is_flag(text[i])) ++i;
+    skip_field(i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        skip_field(i);
+    }
+    if (i < text.size() && is_length_modifier(text[i])) ++i;
+    ArgumentClass argument_class;
+    if (i < text.size() && class_of(text[i], argument_class)) return i + 1 - offset;
+    return number_end - offset;
+}
+
 ArgumentType argument_of(const Conversion& conversion)
 {
     ArgumentType type;

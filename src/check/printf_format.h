@@ -7,7 +7,9 @@
 // int argument of its own, before the conversion's); length one of h l L
 // (size) or F N (far and near pointer); conversion one of d i o u x X c s p n
 // e E f g G. "%%" writes a percent sign and takes no argument. There are no
-// positional arguments: "%1$s" starts no conversion.
+// positional arguments: "%1$s" starts no conversion (scan_format reads its
+// "%1$" as a bad '%'), though PO editors suggest them; positional_length
+// tells one apart from other bad '%'s, so that it can be named for what it is.
 //
 // A second '%' in place of the conversion character ends the conversion
 // too: "%5%", "%-%" and "%.2l%" are each read whole, as a percent sign
@@ -61,6 +63,15 @@ struct FormatScan {
 // width, precision or length, at the byte after its second '%', as printf
 // reads it whole. Never fails; any bytes are accepted.
 FormatScan scan_format(std::string_view text);
+
+// The length of the positional conversion that starts at offset, or 0 when
+// the '%' there starts none (or offset is no '%'). A positional conversion
+// is '%', digits, '$', and then what a conversion may hold, a '*' width or
+// precision with digits and '$' of its own: "%2$s", "%1$-*3$.2lf". When no
+// conversion character follows "%N$", the length is that of "%N$". Its
+// bytes after the '%' hold no '%', so scan_format, which goes on at the byte
+// after a bad '%', finds nothing inside it.
+std::size_t positional_length(std::string_view text, std::size_t offset);
 
 // The argument a conversion takes itself (a '*' width or precision adds an
 // int before it, see append_arguments).

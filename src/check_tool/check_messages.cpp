@@ -21,7 +21,7 @@ const char check_help_text[] =
     "\n"
     "Errors (kaldrun would refuse the source, or the program would misprint):\n"
     "  malformed, too-long, does-not-fit, unreadable, bom, conversions,\n"
-    "  percent-n, bad-percent\n"
+    "  percent-n, bad-percent, positional\n"
     "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04\n"
     "\n"
     "  --json              write one JSON document instead of lines and a summary\n"

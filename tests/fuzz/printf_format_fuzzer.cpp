@@ -5,7 +5,8 @@
 // are exactly the model's (offset, length, conversion, length modifier, '*'
 // width and precision); every conversion lies inside the text, starts with
 // '%' and ends with its conversion character; a text's conversions take the
-// same arguments as themselves, one per conversion and one per '*'.
+// same arguments as themselves, one per conversion and one per '*'; a
+// positional conversion at a bad '%' covers it and holds no other '%'.
 
 #include "fuzz_check.h"
 
@@ -138,6 +139,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < scan.bad_percents.size(); ++k) {
         FUZZ_CHECK(scan.bad_percents[k].offset == model.bad_percents[k].offset);
         FUZZ_CHECK(scan.bad_percents[k].length == model.bad_percents[k].length);
+    }
+
+    // A positional conversion at a bad '%' covers that bad '%' ("%2$") and
+    // holds no other '%', so the scan, which goes on after its '%', finds
+    // nothing inside it.
+    for (const BadPercent& bad : scan.bad_percents) {
+        const std::size_t length = positional_length(text, bad.offset);
+        if (length == 0) continue;
+        FUZZ_CHECK(bad.offset + length <= text.size() && length >= bad.length);
+        FUZZ_CHECK(text.substr(bad.offset + 1, length - 1).find('%') == std::string_view::npos);
     }
 
     std::vector<ArgumentType> arguments;
