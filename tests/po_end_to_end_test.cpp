@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,224 @@ TEST(PoGettext, MsgfmtChecksTheExportedConversions)
     EXPECT_NE(check.standard_error.find("in 'msgid' and 'msgstr' does not match"), std::string::npos) << check.standard_error;
 }
 
+// A piece of a generated message text; a text is its pieces joined by
+// spaces, so that no piece runs into the next.
+struct FormatPiece {
+    std::string text;
+    bool conversion = false;  // a conversion of the DOS library: it takes an argument
+};
+
+// A conversion that gettext reads as this printf does and tells apart from
+// every other such one exactly when kaldrun-check does: any flag, width and
+// precision; h, l and L on integers, L on floating point, no size on c, s
+// and p (gettext takes "%hs" for "%s" and "%lf" for "%f", which differ
+// here). No %n, which kaldrun-check refuses in any translation.
+std::string random_exact_conversion(std::mt19937& random)
+{
+    static const std::string flags = "-+ #0";
+    std::string conversion = "%";
+    if (random() % 3 == 0) conversion += flags[random() % flags.size()];
+    if (random() % 4 == 0) conversion += random() % 2 ? std::string("*") : std::to_string(1 + random() % 20);
+    if (random() % 5 == 0) conversion += random() % 2 ? std::string(".*") : "." + std::to_string(random() % 10);
+    static const std::vector<std::string> integer_sizes = {"", "h", "l", "L"};
+    static const std::vector<std::string> floating_sizes = {"", "L"};
+    static const std::string integers = "diouxX";
+    static const std::string floatings = "eEfgG";
+    static const std::string others = "csp";
+    switch (random() % 3) {
+    case 0: return conversion + integer_sizes[random() % integer_sizes.size()] + integers[random() % integers.size()];
+    case 1: return conversion + floating_sizes[random() % floating_sizes.size()] + floatings[random() % floatings.size()];
+    default: return conversion + others[random() % others.size()];
+    }
+}
+
+std::string random_word(std::mt19937& random)
+{
+    std::string word;
+    for (unsigned length = 1 + random() % 6; word.size() < length;) word.push_back(static_cast<char>('a' + random() % 26));
+    return word;
+}
+
+std::string joined(const std::vector<FormatPiece>& pieces)
+{
+    std::string text;
+    for (const FormatPiece& piece : pieces) text += (text.empty() ? "" : " ") + piece.text;
+    return text;
+}
+
+// A generated English message and a translation that may add, drop, swap or
+// change a conversion, or turn a "%%" into "% f" ("100 % fait").
+struct FormatCase {
+    std::vector<FormatPiece> english;
+    std::vector<FormatPiece> translation;
+    bool gettext_judges = true;  // English holds nothing that gettext reads otherwise
+};
+
+FormatCase random_format_case(std::mt19937& random)
+{
+    // Percent signs written with flags, width, precision or size: read whole
+    // and taking no argument, here and to gettext alike.
+    static const std::vector<std::string> whole_percents = {"%5%", "%-%", "%.2l%", "%#%", "%h%"};
+    // What gettext reads otherwise: far and near pointers as conversions
+    // here; percent signs with '*', F or N, which gettext takes an int for,
+    // reads as %F or refuses; and what starts no conversion here but one or
+    // an error to gettext.
+    static const std::vector<FormatPiece> foreign = {
+        {"%Fs", true}, {"%Np", true}, {"%Fd", true}, {"%-8Nlx", false}, {"%Nx", true}, {"%Fp", true},
+        {"%*%", false}, {"%F%", false}, {"%N%", false}, {"%!", false}, {"%1$s", false}, {"%lld", false}};
+    FormatCase generated;
+    for (unsigned count = 1 + random() % 7; generated.english.size() < count;) {
+        const unsigned kind = random() % 20;
+        if (kind < 10) generated.english.push_back({random_word(random), false});
+        else if (kind < 16) generated.english.push_back({random_exact_conversion(random), true});
+        else if (kind < 18) generated.english.push_back({"%%", false});
+        else generated.english.push_back({whole_percents[random() % whole_percents.size()], false});
+    }
+    if (random() % 5 == 0) {
+        const FormatPiece& piece = foreign[random() % foreign.size()];
+        generated.english.insert(generated.english.begin() + random() % (generated.english.size() + 1), piece);
+        generated.gettext_judges = false;
+    }
+
+    // The translation: other words, the same conversions, a plain "%%" for a
+    // percent sign; then one change, or none.
+    std::vector<FormatPiece>& translation = generated.translation;
+    for (const FormatPiece& piece : generated.english) {
+        if (!piece.conversion && piece.text.find('%') == std::string::npos) translation.push_back({random_word(random), false});
+        else if (std::find(whole_percents.begin(), whole_percents.end(), piece.text) != whole_percents.end()) translation.push_back({"%%", false});
+        else translation.push_back(piece);
+    }
+    std::vector<std::size_t> conversions;
+    for (std::size_t at = 0; at < translation.size(); ++at) {
+        if (translation[at].conversion) conversions.push_back(at);
+    }
+    const auto percent = std::find_if(translation.begin(), translation.end(), [](const FormatPiece& piece) { return piece.text == "%%"; });
+    // 0 keeps, 1 drops, 2 adds, 3 swaps two, 4 changes one, 5 makes "% f" of "%%";
+    // each where the translation has what it needs, else it adds.
+    unsigned change = random() % 6;
+    if (change == 3 && conversions.size() < 2) change = 1;
+    if ((change == 1 || change == 4) && conversions.empty()) change = 2;
+    if (change == 5 && percent == translation.end()) change = 2;
+    if (change == 1) {
+        translation.erase(translation.begin() + conversions[random() % conversions.size()]);
+    } else if (change == 2) {
+        translation.insert(translation.begin() + random() % (translation.size() + 1), {random_exact_conversion(random), true});
+    } else if (change == 3) {
+        const std::size_t first = random() % (conversions.size() - 1);
+        std::swap(translation[conversions[first]], translation[conversions[first + 1]]);
+    } else if (change == 4) {
+        translation[conversions[random() % conversions.size()]] = {random_exact_conversion(random), true};
+    } else if (change == 5) {
+        *percent = {std::string("% ") + "dfsu"[random() % 4], true};
+    }
+    if (translation.empty()) translation.push_back({random_word(random), false});
+    return generated;
+}
+
+// The identifiers ("1.7") of the entries of a PO file, by the line number
+// of their msgctxt, for finding the entry of a line that msgfmt names.
+std::map<std::size_t, std::string> contexts_by_line(const std::string& po)
+{
+    std::map<std::size_t, std::string> contexts;
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < po.size(); ++line) {
+        const std::size_t end = std::min(po.find('\n', at), po.size());
+        const std::string_view text(po.data() + at, end - at);
+        if (text.starts_with("msgctxt \"")) contexts[line] = std::string(text.substr(9, text.size() - 10));
+        at = end + 1;
+    }
+    return contexts;
+}
+
+// The comment and flag lines of the entry with identifier id: those between
+// the blank line before it and its msgctxt.
+std::string entry_head(const std::string& po, const std::string& id)
+{
+    const std::size_t context = po.find("msgctxt \"" + id + "\"\n");
+    if (context == std::string::npos) return "";
+    const std::size_t blank = po.rfind("\n\n", context);
+    return po.substr(blank + 2, context - blank - 2);
+}
+
+// gettext and kaldrun-check judge a translation's conversions alike wherever
+// gettext can read the English text as this printf does: export flags each
+// such entry c-format, texts without a conversion or with "%%" alone too, and
+// tells the conversions to keep where gettext cannot read them. Generated
+// messages with seeded random conversions, and translations that add, drop,
+// swap or change one.
+TEST(PoGettext, MsgfmtJudgesConversionsAsKaldrunCheckDoes)
+{
+    std::mt19937 random(20240611);
+    std::size_t both_refuse = 0;
+    std::size_t both_accept = 0;
+    // Rounds of 80 messages: kaldrun-check tells at most 100 findings a file.
+    for (unsigned round = 0; round < 5; ++round) {
+        ScratchDirectory scratch;
+        std::vector<FormatCase> cases;
+        std::string english;
+        std::string french;
+        for (std::size_t index = 0; index < 80; ++index) {
+            cases.push_back(random_format_case(random));
+            english += "1." + std::to_string(index) + ":" + joined(cases.back().english) + "\r\n";
+            french += "1." + std::to_string(index) + ":" + joined(cases.back().translation) + "\r\n";
+        }
+        scratch.write_file("NLS/TANGLOR.EN", english);
+        scratch.write_file("NLS/TANGLOR.FR", french);
+        const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+        ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+        const std::string po = scratch.read_file("po/fr.po").value_or("");
+
+        // msgfmt's errors, by entry: each names a line of it.
+        const ProgramResult msgfmt = run_program(KALDRUN_MSGFMT, {"--check", "-o", "fr.mo", "po/fr.po"}, scratch.path());
+        const std::map<std::size_t, std::string> contexts = contexts_by_line(po);
+        std::map<std::string, std::string> gettext_errors;
+        std::istringstream msgfmt_lines(msgfmt.standard_error);
+        for (std::string line; std::getline(msgfmt_lines, line);) {
+            if (!line.starts_with("po/fr.po:") || line.find("warning:") != std::string::npos) continue;
+            const std::size_t number = std::strtoul(line.c_str() + 9, nullptr, 10);
+            const auto entry = contexts.upper_bound(number);
+            ASSERT_NE(entry, contexts.begin()) << line;
+            gettext_errors[std::prev(entry)->second] += line + "\n";
+        }
+        // kaldrun-check's errors, by source line: a message a line.
+        const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {"fr"}, scratch.path());
+        std::map<std::size_t, std::string> check_errors;
+        std::istringstream check_lines(check.standard_output);
+        for (std::string line; std::getline(check_lines, line);) {
+            if (!line.starts_with("NLS/TANGLOR.FR:") || line.find(": error: ") == std::string::npos) continue;
+            check_errors[std::strtoul(line.c_str() + 15, nullptr, 10)] += line + "\n";
+        }
+
+        for (std::size_t index = 0; index < cases.size(); ++index) {
+            const FormatCase& generated = cases[index];
+            const std::string id = "1." + std::to_string(index);
+            SCOPED_TRACE(id + " EN \"" + joined(generated.english) + "\", FR \"" + joined(generated.translation) + "\"");
+            const std::string head = entry_head(po, id);
+            const bool refused_by_gettext = gettext_errors.count(id) != 0;
+            const bool refused_by_check = check_errors.count(index + 1) != 0;
+            if (generated.gettext_judges) {
+                EXPECT_NE(head.find("#, c-format\n"), std::string::npos) << head;
+                EXPECT_EQ(refused_by_gettext, refused_by_check)
+                    << "msgfmt:\n" << gettext_errors[id] << "kaldrun-check:\n" << check_errors[index + 1];
+                both_refuse += refused_by_check && refused_by_gettext;
+                both_accept += !refused_by_check && !refused_by_gettext;
+            } else {
+                std::string kept;
+                for (const FormatPiece& piece : generated.english) {
+                    if (piece.conversion) kept += (kept.empty() ? "" : " ") + piece.text;
+                }
+                EXPECT_EQ(head.find("c-format"), std::string::npos) << head;
+                EXPECT_EQ(head.find("#. printf conversions to keep, in this order: " + kept + "\n") != std::string::npos,
+                          !kept.empty())
+                    << head;
+            }
+        }
+    }
+    // The generated translations are both right and wrong, often.
+    EXPECT_GT(both_refuse, 50u);
+    EXPECT_GT(both_accept, 50u);
+}
+
 // msgcat, which writes every PO file in gettext's own layout, gives back what
 // export wrote byte for byte.
 TEST(PoGettext, MsgcatGivesTheExportedFilesBackUnchanged)
@@ -220,7 +439,7 @@ TEST(PoGettext, UpdateCycleKeepsTranslationsAndMarksChangedEnglish)
               std::string::npos)
         << exported.standard_output;
     const std::string updated = scratch.read_file("po/fr.po").value_or("");
-    EXPECT_NE(updated.find("#, fuzzy\n#| msgid \"Done.\"\nmsgctxt \"1.2\"\nmsgid \"All done.\"\nmsgstr \"Termin\xc3\xa9.\"\n"),
+    EXPECT_NE(updated.find("#, fuzzy, c-format\n#| msgid \"Done.\"\nmsgctxt \"1.2\"\nmsgid \"All done.\"\nmsgstr \"Termin\xc3\xa9.\"\n"),
               std::string::npos)
         << updated;
     EXPECT_NE(updated.find("msgctxt \"9.1\"\nmsgid \"A new message\"\nmsgstr \"\"\n"), std::string::npos) << updated;
@@ -243,8 +462,8 @@ TEST(PoGettext, UpdateCycleKeepsTranslationsAndMarksChangedEnglish)
 
     // Reviewed: the translation is kept for the new English.
     std::string reviewed = updated;
-    const std::string mark = "#, fuzzy\n#| msgid \"Done.\"\n";
-    reviewed.erase(reviewed.find(mark), mark.size());
+    const std::string mark = "fuzzy, c-format\n#| msgid \"Done.\"\n";
+    reviewed.replace(reviewed.find(mark), mark.size(), "c-format\n");
     scratch.write_file("po/fr.po", reviewed);
     ASSERT_EQ(run_po({"import", "po/fr.po"}, scratch.path()).exit_status, 0);
     EXPECT_EQ(compiled_catalogue(scratch, {"fr", "pl"}), translations_before);

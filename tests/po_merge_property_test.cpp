@@ -126,7 +126,7 @@ std::string with_msgstr(std::string po, const std::string& id, const std::string
     return po;
 }
 
-// The PO file with id's entry marked fuzzy (it has no other flags).
+// The PO file with id's entry marked fuzzy, on a flag line of its own.
 std::string with_fuzzy(std::string po, const std::string& id)
 {
     const std::size_t context = po.find("\nmsgctxt \"" + id + "\"\n");
@@ -471,7 +471,7 @@ TEST(PoMergeBase, AReviewInACopyMadeBeforeAnImportComesBack)
     scratch.write_file("NLS/TANGLOR.EN", source_bytes("English", false, english));
     ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
     const std::string sent = scratch.read_file("po/fr.po").value_or("");
-    ASSERT_NE(sent.find("#, fuzzy\n#| msgid \"Done.\"\n"), std::string::npos) << sent;
+    ASSERT_NE(sent.find("#, fuzzy, c-format\n#| msgid \"Done.\"\n"), std::string::npos) << sent;
 
     const ProgramResult left_out = run_po({"import", "po/fr.po"}, scratch.path());
     ASSERT_EQ(left_out.exit_status, 0) << left_out.standard_error;
@@ -479,8 +479,8 @@ TEST(PoMergeBase, AReviewInACopyMadeBeforeAnImportComesBack)
     EXPECT_FALSE(source_texts(scratch.read_file("NLS/TANGLOR.FR").value_or("")).contains("1.2"));
 
     std::string reviewed = sent;
-    const std::string mark = "#, fuzzy\n#| msgid \"Done.\"\n";
-    reviewed.erase(reviewed.find(mark), mark.size());
+    const std::string mark = "fuzzy, c-format\n#| msgid \"Done.\"\n";
+    reviewed.replace(reviewed.find(mark), mark.size(), "c-format\n");
     scratch.write_file("po/fr.po", reviewed);
     const ProgramResult back = run_po({"import", "po/fr.po"}, scratch.path());
     ASSERT_EQ(back.exit_status, 0) << back.standard_error;

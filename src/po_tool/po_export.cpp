@@ -63,17 +63,47 @@ std::string language_header_fields(LanguageCode code)
 
 std::string po_file_name(LanguageCode code) { return lower_case_code(code) + ".po"; }
 
-// Whether gettext's tools can check text's conversions against a
-// translation's: it holds conversions, all of them in the C dialect that
-// gettext knows (no far or near pointer sizes), and no '%' that starts none.
-bool is_c_format(std::string_view text)
+// Whether gettext's tools read text as a C format that takes the same
+// arguments as it does here, so that msgfmt --check and the editors judge a
+// translation's conversions as kaldrun-check does. A text without any
+// conversion, or with only "%%", is one too: printf reads every message, and
+// a translation that adds a conversion must be caught.
+//
+// gettext reads the conversions of the DOS library alike, but for far and
+// near pointers: "%Fs" it takes for a double ("%F") and an "s", "%Np" it
+// refuses. A percent sign written with flags, width, precision or length
+// ("%5%") both read whole and take no argument for, unless it holds a '*'
+// (gettext takes an int for it), an F or an N. Any other '%' that starts no
+// conversion here, gettext refuses ("50%!") or reads as a conversion that
+// this printf never sees ("%lld", "%1$s", "%S").
+bool gettext_reads_alike(std::string_view text, const FormatScan& scan)
 {
-    const FormatScan scan = scan_format(text);
-    if (scan.conversions.empty() || !scan.bad_percents.empty()) return false;
-    return std::none_of(scan.conversions.begin(), scan.conversions.end(), [](const Conversion& conversion) {
-        return conversion.length_modifier == 'F' || conversion.length_modifier == 'N' ||
-               (conversion.length_modifier == 'L' && argument_of(conversion).argument_class != ArgumentClass::floating);
+    const bool far_or_near = std::any_of(scan.conversions.begin(), scan.conversions.end(), [](const Conversion& conversion) {
+        return conversion.length_modifier == 'F' || conversion.length_modifier == 'N';
     });
+    if (far_or_near) return false;
+    return std::all_of(scan.bad_percents.begin(), scan.bad_percents.end(), [text](const BadPercent& bad) {
+        const std::string_view written = text.substr(bad.offset, bad.length);
+        return written.size() >= 2 && written.back() == '%' && written.find_first_of("*FN") == std::string_view::npos;
+    });
+}
+
+// The conversions of text as written, separated by spaces: "%Fs %u".
+std::string conversions_as_written(std::string_view text, const FormatScan& scan)
+{
+    std::string written;
+    for (const Conversion& conversion : scan.conversions) {
+        if (!written.empty()) written += ' ';
+        written += text.substr(conversion.offset, conversion.length);
+    }
+    return written;
+}
+
+// The flags that say whether an entry is a C format: the template's
+// judgement, never a translator's, as with gettext's msgmerge.
+bool is_c_format_flag(std::string_view flag)
+{
+    return flag == "c-format" || flag == "no-c-format" || flag == "possible-c-format" || flag == "impossible-c-format";
 }
 
 // The template's entries (header first) for EN's messages.
@@ -91,7 +121,14 @@ std::vector<PoEntry> template_entries(const std::vector<SourceMessage8>& referen
         PoEntry entry;
         entry.extracted_comments = message.comments;
         entry.references = {reference_path + ":" + std::to_string(message.line)};
-        if (is_c_format(message.text)) entry.flags = {"c-format"};
+        // Where gettext cannot check the conversions, the translator is told
+        // which to keep, beneath English's own comments.
+        const FormatScan scan = scan_format(message.text);
+        if (gettext_reads_alike(message.text, scan)) {
+            entry.flags = {"c-format"};
+        } else if (!scan.conversions.empty()) {
+            entry.extracted_comments.push_back(conversions_to_keep_comment(conversions_as_written(message.text, scan)));
+        }
         entry.context = message_id_text(message.id);
         entry.id = message.text;
         entry.translations = {""};
@@ -149,16 +186,21 @@ struct LanguageInput {
 
 // The translator's entry for a template entry: what the existing PO file
 // holds for it (also as an obsolete entry, when EN takes a message back),
-// with the template's comments, references and format flag.
+// with the template's comments, references and format flag. The translator's
+// other flags ("fuzzy", "no-wrap") stay, in their order; the format flag
+// goes after "fuzzy", where gettext's tools write it.
 PoEntry translator_entry(const PoEntry& template_entry, const PoEntry& existing)
 {
     PoEntry entry = template_entry;
     entry.translator_comments = existing.translator_comments;
     entry.flags.clear();
     for (const std::string& flag : existing.flags) {
-        if (flag != "c-format") entry.flags.push_back(flag);
+        if (!is_c_format_flag(flag)) entry.flags.push_back(flag);
     }
-    if (template_entry.has_flag("c-format") && !entry.has_flag("no-c-format")) entry.flags.push_back("c-format");
+    if (template_entry.has_flag("c-format")) {
+        const bool fuzzy_first = !entry.flags.empty() && entry.flags.front() == "fuzzy";
+        entry.flags.insert(entry.flags.begin() + (fuzzy_first ? 1 : 0), "c-format");
+    }
     entry.previous = existing.previous;
     entry.translations = existing.translations;
     if (entry.translations.empty()) entry.translations = {""};

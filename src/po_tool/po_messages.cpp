@@ -330,6 +330,11 @@ std::string export_failed_line(std::string_view po_path, std::size_t errors)
     return std::string(po_path) + ": not written: " + count_of(errors, "error") + "\n";
 }
 
+std::string conversions_to_keep_comment(std::string_view conversions)
+{
+    return "printf conversions to keep, in this order: " + std::string(conversions);
+}
+
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path)
 {
     return std::string(path) + ": " + count_of(messages, "message") + " from " + std::string(reference_path) + "\n";

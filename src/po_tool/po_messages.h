@@ -62,6 +62,11 @@ std::string cannot_write_text(int failure);
 // beside it (or that another run is writing now), told as a warning about it.
 std::string leftover_new_file_text(std::string_view replaced_path);
 std::string export_failed_line(std::string_view po_path, std::size_t errors);
+// The extracted comment ("#.") of an entry whose English holds printf
+// conversions that gettext cannot check, which therefore carries no
+// c-format flag: conversions, as written and separated by spaces ("%Fs %u"),
+// are what a translation must hold, in this order.
+std::string conversions_to_keep_comment(std::string_view conversions);
 std::string template_written_line(std::string_view path, std::size_t messages, std::string_view reference_path);
 // What an export did to a language's PO file.
 struct PoWritten {
