@@ -42,17 +42,30 @@ TEST(SourceCheck, TrailingSpacesAreThoseKaldrunDrops)
               Found{"trailing-space 1"});
 }
 
-TEST(SourceCheck, Utf8IsGuessedFromTheWholeFile)
+// A file of UTF-8 is told of once; in a file in a code page, each line of
+// UTF-8 pasted into it is. A byte from 0x80 up with no "# charset:" line is
+// a warning of its own, and one the declared code page leaves undefined, or
+// a code page kaldrun-po does not know, an error.
+TEST(SourceCheck, Utf8AndCodePagesAreToldOfByFileOrByLine)
 {
     const std::string e_acute_utf8 = "\xC3\xA9";
     const std::string e_acute_cp850 = "\x82";
     EXPECT_EQ(findings_of("1.0:a\n1.1:caf" + e_acute_utf8 + "\n"), Found{"utf8 2"});
-    // A byte that UTF-8 cannot explain: some other code page.
-    EXPECT_EQ(findings_of("1.0:caf" + e_acute_utf8 + "\n1.1:caf" + e_acute_cp850 + "\n"), Found{});
-    EXPECT_EQ(findings_of("1.0:caf" + e_acute_cp850 + "\n"), Found{});
+    // A byte that UTF-8 cannot explain: some other code page, with a line of
+    // UTF-8 in it, and no declaration of which.
+    EXPECT_EQ(findings_of("1.0:caf" + e_acute_utf8 + "\n1.1:caf" + e_acute_cp850 + "\n"),
+              (Found{"utf8 1", "charset 1"}));
+    EXPECT_EQ(findings_of("1.0:caf" + e_acute_cp850 + "\n"), Found{"charset 1"});
+    EXPECT_EQ(findings_of("# charset: CP850\n1.0:caf" + e_acute_cp850 + "\n1.1:caf" + e_acute_utf8 + "\n"),
+              Found{"utf8 3"});
     // Overlong forms and surrogates are not UTF-8.
-    EXPECT_EQ(findings_of("1.0:\xC0\xAF\n1.1:\xED\xA0\x80\n"), Found{});
+    EXPECT_EQ(findings_of("1.0:\xC0\xAF\n1.1:\xED\xA0\x80\n"), Found{"charset 1"});
     EXPECT_EQ(findings_of("1.0:\xF0\x9F\x98\x80\n"), Found{"utf8 1"});
+    // 0xD5 is no character of CP857; CP1252 is no DOS code page.
+    EXPECT_EQ(findings_of("# charset: CP857\n1.0:a\xD5\n"), Found{"charset 2"});
+    EXPECT_EQ(findings_of("# charset: CP1252\n1.0:caf" + e_acute_cp850 + "\n"), Found{"charset 1"});
+    // A charset line after the first message declares nothing.
+    EXPECT_EQ(findings_of("1.0:caf" + e_acute_cp850 + "\n# charset: CP850\n"), Found{"charset 1"});
 }
 
 TEST(SourceCheck, ByteOrderMark)

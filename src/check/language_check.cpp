@@ -218,6 +218,7 @@ const char* check_name_text(CheckName check)
     case CheckName::utf8: return "utf8";
     case CheckName::trailing_space: return "trailing-space";
     case CheckName::byte_04: return "byte-04";
+    case CheckName::charset: return "charset";
     }
     return "unknown";
 }

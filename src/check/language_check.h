@@ -34,6 +34,7 @@ enum class CheckName : std::uint8_t {
     utf8,
     trailing_space,
     byte_04,
+    charset,
 };
 
 // "too-long" for CheckName::too_long, and so on; "error" or "warning".

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_text.h"
+#include "codepage/code_page.h"
 #include "source/source_reader.h"
 
 #include <cstdio>
@@ -21,8 +22,8 @@ const char check_help_text[] =
     "\n"
     "Errors (kaldrun would refuse the source, or the program would misprint):\n"
     "  malformed, too-long, does-not-fit, unreadable, bom, conversions,\n"
-    "  percent-n, bad-percent, positional\n"
-    "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04\n"
+    "  percent-n, bad-percent, positional, charset\n"
+    "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04, charset\n"
     "\n"
     "  --json              write one JSON document instead of lines and a summary\n"
     "  --verbose           one line per missing message, not one line per language\n"
@@ -112,6 +113,45 @@ std::string utf8_text()
 {
     return "the file looks like UTF-8 (from this line on): the program shows its texts in a DOS code page, "
            "where these bytes show as other characters; save the file in the program's code page";
+}
+
+std::string utf8_line_text()
+{
+    return "this line looks like UTF-8, unlike the rest of the file: the program shows its texts in a DOS code "
+           "page, where these bytes show as other characters; write the line in the file's code page";
+}
+
+std::string unknown_code_page_text(std::string_view name)
+{
+    std::string list;
+    for (const CodePage& code_page : code_pages()) list += (list.empty() ? "" : ", ") + code_page_name(code_page);
+    return "charset: unknown code page \"" + std::string(name) +
+           "\" in the charset line; kaldrun-po cannot convert this source: the code pages are " + list;
+}
+
+// "0xD5" for byte 0xD5.
+static std::string hex_byte_text(unsigned char byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+std::string undefined_byte_text(std::uint16_t message_id, unsigned char byte, std::size_t offset,
+                                std::string_view code_page)
+{
+    const std::string page(code_page);
+    return std::string(message_id_text(message_id).chars) + ": byte " + hex_byte_text(byte) + " at byte " +
+           std::to_string(offset) + " is not a character of " + page +
+           ", the source's declared code page: the program shows no letter for it; write the character in " + page +
+           ", or correct the charset line";
+}
+
+std::string no_declared_code_page_text(unsigned char byte)
+{
+    return "charset: byte " + hex_byte_text(byte) +
+           " is not ASCII, and the source declares no code page: add a line \"# charset: CPnnn\" with its DOS "
+           "code page (CP850, say) before the first message, so that kaldrun-po can convert its texts";
 }
 
 std::string trailing_space_text(std::uint16_t message_id)

@@ -31,6 +31,15 @@ std::string does_not_fit_text(std::size_t block_length_before, std::size_t recor
 std::string bom_malformed_text();
 std::string bom_too_long_text();
 std::string utf8_text();
+// A line of UTF-8 in a file that is otherwise in another character set.
+std::string utf8_line_text();
+// The charset line names no code page kaldrun-po knows.
+std::string unknown_code_page_text(std::string_view name);
+// A message's byte that the declared code page leaves undefined.
+std::string undefined_byte_text(std::uint16_t message_id, unsigned char byte, std::size_t offset,
+                                std::string_view code_page);
+// A non-ASCII byte in a message of a source that declares no code page.
+std::string no_declared_code_page_text(unsigned char byte);
 std::string trailing_space_text(std::uint16_t message_id);
 std::string byte_04_text(std::uint16_t message_id, std::size_t offset);
 std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);

@@ -2,11 +2,13 @@
 
 #include "check/finding_list.h"
 #include "check_tool/check_messages.h"
+#include "codepage/code_page.h"
 #include "source/language_compiler.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -38,12 +40,17 @@ std::size_t utf8_sequence_length(std::string_view bytes)
 // What the bytes of a whole file say about UTF-8: the first line with a
 // multi-byte sequence, and whether any byte from 0x80 up is not part of one
 // (then the file is in some other character set).
+// A file whose other lines are in a DOS code page can still hold lines of
+// UTF-8, pasted from elsewhere: those lines are kept, each to be told of.
 struct Utf8Evidence {
     std::uint64_t first_line = 0;
     bool other_bytes = false;
+    std::vector<std::uint64_t> utf8_lines;  // lines of multi-byte sequences and no other byte from 0x80 up
 
     void look_at(std::string_view bytes, std::uint64_t line)
     {
+        bool sequences = false;
+        bool others = false;
         for (std::size_t i = 0; i < bytes.size();) {
             if (static_cast<unsigned char>(bytes[i]) < 0x80) {
                 ++i;
@@ -51,13 +58,17 @@ struct Utf8Evidence {
             }
             const std::size_t length = utf8_sequence_length(bytes.substr(i));
             if (length == 0) {
-                other_bytes = true;
+                others = true;
                 ++i;
                 continue;
             }
-            if (first_line == 0) first_line = line;
+            sequences = true;
             i += length;
         }
+        if (others) other_bytes = true;
+        if (!sequences) return;
+        if (first_line == 0) first_line = line;
+        if (!others) utf8_lines.push_back(line);
     }
 };
 
@@ -82,6 +93,13 @@ struct SourceChecker {
     std::size_t block_length = 0;
     bool block_overflowed = false;
     Utf8Evidence utf8;
+    // The code page the source declares in a "# charset:" line before its
+    // first message: what kaldrun-po converts its texts with.
+    bool entry_seen = false;
+    bool declared = false;
+    const CodePage* code_page = nullptr;
+    std::uint64_t first_undeclared_line = 0;  // of a message with a byte from 0x80 up, and no declaration
+    unsigned char first_undeclared_byte = 0;
 
     void add(std::uint64_t line, Severity severity, CheckName check, std::string message,
              std::optional<std::uint16_t> id = std::nullopt)
@@ -96,7 +114,9 @@ struct SourceChecker {
     {
         switch (line.kind) {
         case LineKind::empty:
+            return;
         case LineKind::comment:
+            take_comment(line);
             return;
         case LineKind::malformed:
             add(line.number, Severity::error, CheckName::malformed, malformed_text(line.text));
@@ -124,7 +144,41 @@ struct SourceChecker {
         if (const std::size_t at = line.text.find('\x04'); at != std::string_view::npos) {
             add(line.number, Severity::warning, CheckName::byte_04, byte_04_text(line.message_id, at), line.message_id);
         }
+        entry_seen = true;
+        check_bytes_of_code_page(line);
         if (messages_to != nullptr) messages_to->add({line.message_id, line.text, line.number});
+    }
+
+    // A "# charset:" line before the first message declares the code page.
+    void take_comment(const SourceLine& line)
+    {
+        std::string name;
+        if (entry_seen || declared || !is_charset_declaration(line.text, name)) return;
+        declared = true;
+        code_page = code_page_named(name);
+        if (code_page == nullptr) add(line.number, Severity::error, CheckName::charset, unknown_code_page_text(name));
+    }
+
+    // A message's bytes against the declared code page: one it leaves
+    // undefined shows no letter; without a declaration, the first byte from
+    // 0x80 up is remembered, as kaldrun-po cannot tell what it stands for.
+    void check_bytes_of_code_page(const SourceLine& line)
+    {
+        for (std::size_t at = 0; at < line.text.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(line.text[at]);
+            if (byte < 0x80) continue;
+            if (code_page != nullptr) {
+                if (character_of_byte(*code_page, byte) != undefined_character) continue;
+                add(line.number, Severity::error, CheckName::charset,
+                    undefined_byte_text(line.message_id, byte, at, code_page_name(*code_page)), line.message_id);
+                return;
+            }
+            if (!declared && first_undeclared_line == 0) {
+                first_undeclared_line = line.number;
+                first_undeclared_byte = byte;
+            }
+            return;
+        }
     }
 
     void add_too_long(const SourceLine& line)
@@ -183,6 +237,16 @@ SourceCheck check_source(ByteSource source, const std::string& path, std::size_t
     }
     if (checker.utf8.first_line != 0 && !checker.utf8.other_bytes) {
         checker.add(checker.utf8.first_line, Severity::warning, CheckName::utf8, utf8_text());
+    } else {
+        // A file of UTF-8 is told of once, above; a file in a code page,
+        // of each line of UTF-8 in it.
+        for (const std::uint64_t number : checker.utf8.utf8_lines) {
+            checker.add(number, Severity::warning, CheckName::utf8, utf8_line_text());
+        }
+        if (checker.first_undeclared_line != 0) {
+            checker.add(checker.first_undeclared_line, Severity::warning, CheckName::charset,
+                        no_declared_code_page_text(checker.first_undeclared_byte));
+        }
     }
     SourceCheck& result = checker.result;
     checker.findings.move_into(result.findings, result.findings_left_out, result.errors, result.warnings);

@@ -59,3 +59,29 @@ std::optional<unsigned char> byte_of_character(const CodePage& code_page, char32
     }
     return std::nullopt;
 }
+
+namespace {
+
+std::string_view without_spaces_around(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+bool is_charset_declaration(std::string_view comment, std::string& name)
+{
+    constexpr std::string_view keyword = "charset";
+    std::string_view rest = without_spaces_around(comment);
+    if (rest.size() < keyword.size()) return false;
+    for (std::size_t at = 0; at < keyword.size(); ++at) {
+        const char c = rest[at];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != keyword[at]) return false;
+    }
+    rest = without_spaces_around(rest.substr(keyword.size()));
+    if (rest.empty() || rest.front() != ':') return false;
+    name = std::string(without_spaces_around(rest.substr(1)));
+    return true;
+}

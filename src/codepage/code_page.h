@@ -29,6 +29,12 @@ std::span<const CodePage> code_pages();
 // when the name is of no built-in code page.
 const CodePage* code_page_named(std::string_view name);
 
+// Whether a source's comment text (the bytes after '#') declares the code
+// page that the source's bytes are shown in, "# charset: CP850": the word
+// charset in any case, spaces allowed around the colon. Sets name to what
+// it gives, which need not name a known code page.
+bool is_charset_declaration(std::string_view comment, std::string& name);
+
 // The name "CPnnn".
 std::string code_page_name(const CodePage& code_page);
 

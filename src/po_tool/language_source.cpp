@@ -26,7 +26,6 @@ std::ptrdiff_t read_memory(void* context, std::span<unsigned char> into)
     return static_cast<std::ptrdiff_t>(count);
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t'; }
 
 // The lines of bytes that hold text after a CR or NUL byte that does not
 // end them; a line's end is its LF with the CRs before it.
@@ -51,12 +50,6 @@ std::vector<CutLine> cut_lines_of(std::string_view bytes)
     return cut;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 } // namespace
 
@@ -130,16 +123,6 @@ std::size_t first_entry_index(const LanguageSource& source)
     return source.lines.size();
 }
 
-bool is_charset_declaration(std::string_view comment, std::string& name)
-{
-    constexpr std::string_view keyword = "charset";
-    std::string_view rest = trimmed(comment);
-    if (rest.size() < keyword.size() || !same_but_case(rest.substr(0, keyword.size()), keyword)) return false;
-    rest = trimmed(rest.substr(keyword.size()));
-    if (rest.empty() || rest.front() != ':') return false;
-    name = std::string(trimmed(rest.substr(1)));
-    return true;
-}
 
 std::string charset_declaration_text(const CodePage& code_page) { return " charset: " + code_page_name(code_page); }
 

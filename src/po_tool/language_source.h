@@ -69,9 +69,6 @@ LanguageSource language_source_of_bytes(std::string_view bytes, std::string path
 // The index in lines of the first entry, or lines.size() when there is none.
 std::size_t first_entry_index(const LanguageSource& source);
 
-// Whether a comment's text (the bytes after '#') declares a code page; sets
-// name to what it gives.
-bool is_charset_declaration(std::string_view comment, std::string& name);
 
 // The "# charset: CPnnn" comment's text (after the '#').
 std::string charset_declaration_text(const CodePage& code_page);
