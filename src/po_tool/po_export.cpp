@@ -488,7 +488,7 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     // a header or comments would be read as a file whose translator deleted
     // every entry, and rewritten without its comments: it is refused.
     if (existing && po_without_messages(*existing)) {
-        if (!po_bytes.empty() && po_bytes.find_first_not_of(" \t\r\n") != std::string::npos) {
+        if (po_bytes.find_first_not_of(" \t\r\n") != std::string::npos) {
             problems.error(place(po_path), po_without_messages_export_text());
             return failed();
         }

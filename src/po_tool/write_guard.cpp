@@ -45,52 +45,46 @@ std::vector<NamedFile> language_sources()
 bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& guard, Problems& problems)
 {
     const std::vector<NamedFile> sources = language_sources();
-    std::vector<std::optional<FileIdentity>> identities;
-    for (const PlannedWrite& write : writes) identities.push_back(identity_of_file(write.path.c_str()));
+    // The translators' files of later turns, by what they are now; a write's
+    // own path among them is itself, not another file.
+    std::vector<NamedFile> later;
+    for (const std::string& path : guard.later) {
+        const bool own = std::any_of(writes.begin(), writes.end(),
+                                     [&](const PlannedWrite& write) { return write.path == path; });
+        if (own) continue;
+        if (const std::optional<FileIdentity> identity = identity_of_file(path.c_str())) later.push_back({*identity, path});
+    }
     const std::string reference_path =
         std::string(source_directory_name) + "/" + std::string(source_name_prefix) + default_language_code;
-    bool may = true;
-    for (std::size_t index = 0; index < writes.size(); ++index) {
-        const PlannedWrite& write = writes[index];
-        const std::optional<FileIdentity>& identity = identities[index];
-        const auto refuse = [&](std::string text) {
-            problems.error(place(write.path), std::move(text));
-            may = false;
-        };
-        if (!regular_or_nothing(write.path)) {
-            refuse(cannot_write_text(static_cast<int>(ReplaceFailure::not_a_file)));
-            continue;
-        }
-        if (!identity) continue;  // nothing there yet
-        bool refused = false;
+    // Why write may not be replaced, being the file identity; nothing when it may.
+    const auto linked = [&](const PlannedWrite& write, const FileIdentity& identity,
+                            const std::vector<WrittenFile>& earlier_writes) -> std::optional<std::string> {
         for (const NamedFile& source : sources) {
-            if (source.identity != *identity || (write.is_source && same_but_case(source.path, write.path))) continue;
-            refuse(linked_to_source_text(source.path, write.is_source, same_but_case(source.path, reference_path)));
-            refused = true;
-            break;
+            if (source.identity != identity || (write.is_source && same_but_case(source.path, write.path))) continue;
+            return linked_to_source_text(source.path, write.is_source, same_but_case(source.path, reference_path));
         }
-        if (refused) continue;
         for (const WrittenFile& written : guard.written) {
-            if (written.identity != *identity) continue;
-            refuse(linked_to_written_text(written.path));
-            refused = true;
-            break;
+            if (written.identity == identity) return linked_to_written_text(written.path);
         }
-        if (refused) continue;
-        for (const std::string& later : guard.later) {
-            const bool own = std::any_of(writes.begin(), writes.end(),
-                                         [&](const PlannedWrite& planned) { return planned.path == later; });
-            if (own || identity_of_file(later.c_str()) != identity) continue;
-            refuse(linked_to_written_text(later));
-            refused = true;
-            break;
+        for (const NamedFile& file : later) {
+            if (file.identity == identity) return linked_to_written_text(file.path);
         }
-        if (refused) continue;
-        for (std::size_t other = 0; other < index; ++other) {
-            if (identities[other] != identity) continue;
-            refuse(linked_to_written_text(writes[other].path));
-            break;
+        for (const WrittenFile& written : earlier_writes) {
+            if (written.identity == identity) return linked_to_written_text(written.path);
         }
+        return std::nullopt;
+    };
+    bool may = true;
+    std::vector<WrittenFile> earlier_writes;  // the writes before this one, as they are now
+    for (const PlannedWrite& write : writes) {
+        std::optional<std::string> refusal;
+        const std::optional<FileIdentity> identity = identity_of_file(write.path.c_str());
+        if (!regular_or_nothing(write.path)) refusal = cannot_write_text(static_cast<int>(ReplaceFailure::not_a_file));
+        else if (identity) refusal = linked(write, *identity, earlier_writes);
+        if (identity) earlier_writes.push_back({*identity, write.path});
+        if (!refusal) continue;
+        problems.error(place(write.path), std::move(*refusal));
+        may = false;
     }
     return may;
 }
