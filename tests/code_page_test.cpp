@@ -123,6 +123,30 @@ TEST(CodePages, ByteOfCharacterSearchesATableOfItsOwn)
     EXPECT_EQ(byte_of_character(own, U'A'), 'A');
 }
 
+TEST(CodePages, ReadableTextIsUtf8WithUnknownBytesAsHex)
+{
+    const CodePage* cp866 = code_page_named("CP866");
+    const CodePage* cp857 = code_page_named("CP857");
+    ASSERT_NE(cp866, nullptr);
+    ASSERT_NE(cp857, nullptr);
+    const struct {
+        std::string_view bytes;
+        const CodePage* code_page;
+        std::string_view readable;
+    } cases[] = {
+        {"plain %s\t\\x41", cp866, "plain %s\t\\x41"},
+        {"\xA1", cp866, "\xD0\xB1"},                  // Cyrillic be
+        {"\xA1", nullptr, "\\xA1"},                   // no code page known
+        {"a\xD5" "b\x80", cp857, "a\\xD5b\xC3\x87"},  // CP857 leaves 0xD5 undefined; 0x80 is C cedilla
+        {"\xEF\xBB\xBF", nullptr, "\\xEF\\xBB\\xBF"},
+    };
+    for (const auto& c : cases) {
+        const std::string readable = readable_text(c.bytes, c.code_page);
+        EXPECT_EQ(readable, c.readable);
+        EXPECT_EQ(first_invalid_utf8(readable), readable.size());
+    }
+}
+
 TEST(CodePages, NamedInAnyCaseAndOnlyAsWritten)
 {
     for (const char* name : {"cp850", "CP850", "Cp850", "cP850"}) {

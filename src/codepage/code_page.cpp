@@ -1,6 +1,7 @@
 #include "codepage/code_page.h"
 
 #include "codepage/code_page_tables.h"
+#include "codepage/utf8.h"
 
 #include <algorithm>
 
@@ -84,4 +85,25 @@ bool is_charset_declaration(std::string_view comment, std::string& name)
     if (rest.empty() || rest.front() != ':') return false;
     name = std::string(without_spaces_around(rest.substr(1)));
     return true;
+}
+
+std::string readable_text(std::string_view bytes, const CodePage* code_page)
+{
+    static constexpr char hex_digits[] = "0123456789ABCDEF";
+    std::string readable;
+    readable.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char32_t character = code_page != nullptr ? character_of_byte(*code_page, byte)
+                                   : byte < 0x80       ? char32_t{byte}
+                                                       : undefined_character;
+        if (character != undefined_character) {
+            append_utf8(readable, character);
+            continue;
+        }
+        readable += "\\x";
+        readable += hex_digits[byte >> 4];
+        readable += hex_digits[byte & 0x0F];
+    }
+    return readable;
 }
