@@ -86,14 +86,21 @@ TEST(PoRoundTrip, ExampleProjectCompilesToTheSameCatalogue)
 
 // A text of length bytes: printable ASCII, a few controls that a source line
 // may hold, and the defined bytes of a code page; no space at its end, which
-// the source rules drop.
+// the source rules drop, and no '%' but in "%%".
 std::string random_text(std::mt19937& random, const std::vector<unsigned char>& upper_bytes, std::size_t length)
 {
     static const std::string controls = "\t\x1a\x1b\x07\x7f";
     std::string text;
     while (text.size() < length) {
         const unsigned kind = random() % 10;
-        if (kind < 5) text.push_back(static_cast<char>(0x20 + random() % 95));
+        if (kind < 5) {
+            // A percent sign comes as "%%", a conversion of none of the
+            // messages, so that every text passes the import's checks of
+            // conversions against EN.
+            const char c = static_cast<char>(0x20 + random() % 95);
+            if (c != '%') text.push_back(c);
+            else if (text.size() + 2 <= length) text += "%%";
+        }
         else if (kind < 9) text.push_back(static_cast<char>(upper_bytes[random() % upper_bytes.size()]));
         else text.push_back(controls[random() % controls.size()]);
     }

@@ -13,20 +13,6 @@
 
 namespace {
 
-struct MemoryBytes {
-    std::string_view bytes;
-};
-
-std::ptrdiff_t read_memory(void* context, std::span<unsigned char> into)
-{
-    auto& memory = *static_cast<MemoryBytes*>(context);
-    const std::size_t count = std::min(into.size(), memory.bytes.size());
-    std::memcpy(into.data(), memory.bytes.data(), count);
-    memory.bytes.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
-}
-
-
 // The lines of bytes that hold text after a CR or NUL byte that does not
 // end them; a line's end is its LF with the CRs before it.
 std::vector<CutLine> cut_lines_of(std::string_view bytes)
@@ -99,7 +85,7 @@ LanguageSource language_source_of_bytes(std::string_view bytes, std::string path
 
     MemoryBytes memory{bytes};
     std::vector<unsigned char> chunk(source_chunk_capacity + source_scan_padding);
-    SourceReader reader = start_source_reader(ByteSource{read_memory, &memory}, chunk);
+    SourceReader reader = start_source_reader(memory_byte_source(memory), chunk);
     bool entry_seen = false;
     read_source_lines(reader, [&](const SourceLine& line) {
         source.lines.push_back({line.number, line.kind, line.message_id, std::string(line.text)});

@@ -8,6 +8,7 @@
 #include "codepage/utf8.h"
 #include "platform/file_replace.h"
 #include "po/po_file.h"
+#include "po_tool/import_check.h"
 #include "po_tool/language_source.h"
 #include "po_tool/merge_base.h"
 #include "po_tool/po_command.h"
@@ -27,18 +28,23 @@
 
 namespace {
 
-struct Reference {
+struct English {
     LanguageSource source;
     const CodePage* code_page = nullptr;
     std::vector<SourceMessage8> messages;
     std::vector<const SourceMessage8*> by_id = std::vector<const SourceMessage8*>(65536);
     std::vector<std::uint16_t> order;  // EN's identifiers, in EN's order
+    // EN's messages as kaldrun-check compares a translation with them.
+    Reference for_checks;
 };
 
 // What an import writes and leaves out, message by message.
 struct Translations {
     // The texts to write, in the new source's code page.
     std::vector<std::optional<std::string>> by_id = std::vector<std::optional<std::string>>(65536);
+    // The line each of those texts was written on, for the findings of
+    // kaldrun-check's checks to name.
+    std::vector<TextOrigin> origin_by_id = std::vector<TextOrigin>(65536);
     std::size_t from_po = 0;  // texts written from the PO file
     std::size_t kept = 0;     // the source's own texts, kept
     std::vector<std::uint16_t> untranslated;
@@ -95,7 +101,7 @@ std::optional<std::string> converted_translation(std::string_view translation, c
 // The new source's bytes: the old source's header, then EN's layout with
 // the translations, each line ended as the old source's lines are.
 std::string new_source_bytes(const LanguageSource& target, LanguageCode target_code, const CodePage* old_code_page,
-                             const CodePage* code_page, const Reference& reference, const Translations& translations,
+                             const CodePage* code_page, const English& reference, const Translations& translations,
                              Problems& problems)
 {
     const std::vector<std::string> lines =
@@ -112,7 +118,7 @@ std::string new_source_bytes(const LanguageSource& target, LanguageCode target_c
 
 // The old source's entries that EN does not have, in the source's order:
 // EN's layout has no place for them, so the new source leaves them out.
-std::vector<std::uint16_t> only_in_source(const LanguageSource& target, const Reference& reference)
+std::vector<std::uint16_t> only_in_source(const LanguageSource& target, const English& reference)
 {
     std::vector<std::uint16_t> only_here;
     std::vector<char> seen(65536);
@@ -155,7 +161,7 @@ std::string id_list(const std::vector<std::uint16_t>& ids)
 struct ImportInput {
     const std::string& po_path;
     const PoOptions& options;
-    const Reference& reference;
+    const English& reference;
     LanguageCode code;
     const LanguageSource& target;
     const std::vector<const SourceMessage8*>& source_by_id;  // the old source's texts, in UTF-8
@@ -199,6 +205,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
         const auto keep_source = [&] {
             if (old == nullptr) return;
             result.by_id[id] = kept_source_bytes(*old, input, problems);
+            result.origin_by_id[id] = {&input.target.path, old->line};
             ++result.kept;
         };
 
@@ -254,6 +261,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
                 while (!written.empty() && written.back() == ' ') written.remove_suffix(1);
                 next.source = source_text_digest(std::string(written));
                 result.by_id[id] = std::move(bytes);
+                result.origin_by_id[id] = {&input.po_path, entry->translation_line};
                 ++result.from_po;
             }
             continue;
@@ -274,7 +282,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
 }
 
 // Imports one PO file. Returns false after an error (nothing written).
-bool import_one(const std::string& po_path, const PoOptions& options, const Reference& reference,
+bool import_one(const std::string& po_path, const PoOptions& options, const English& reference,
                 std::map<std::string, std::string>& imported, WriteGuard& guard, std::FILE* out,
                 Problems& problems)
 {
@@ -366,10 +374,14 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Refe
     const ImportInput input{po_path, options, reference, *code, target, source_by_id, *entries, base, code_page};
     Translations translations = merged_translations(input, *next_base, problems);
     translations.not_in_reference = not_in_reference;
-    if (problems.errors != errors_before) return failed();
 
     const std::string source_bytes =
         new_source_bytes(target, *code, old_code_page, code_page, reference, translations, problems);
+    // What kaldrun-check would say of the new source, said now: a source it
+    // would refuse is not written. The texts left out above for their own
+    // errors are not in it; every other problem is listed in this one run.
+    check_new_source(source_bytes, target.path, code->c_str(), code_page, reference.for_checks, translations.origin_by_id,
+                     problems);
     // Nothing the source holds is dropped unless --force says so: neither a
     // translation that the PO file leaves out nor a message English no
     // longer has (its translation is the translator's work all the same).
@@ -470,7 +482,7 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
 {
     Problems problems{err};
     const LanguageCode reference_code = *LanguageCode::from_argument(default_language_code);
-    auto reference = std::make_unique<Reference>();
+    auto reference = std::make_unique<English>();
     reference->source = read_language_source(reference_code);
     if (source_unusable(reference->source, problems)) return 1;
     if (reference->source.state == SourceState::missing) {
@@ -492,6 +504,11 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
         reference->by_id[message.id] = &message;
         reference->order.push_back(message.id);
     }
+    std::vector<CheckedMessage> english_messages;
+    for (const LanguageLine& line : reference->source.lines) {
+        if (line.kind == LineKind::entry) english_messages.push_back({line.message_id, line.text, line.number});
+    }
+    reference->for_checks = english_reference_for_checks(reference->source.path, english_messages);
 
     std::map<std::string, std::string> imported;
     // The PO files given, and their merge bases, are read and written in

@@ -111,6 +111,21 @@ ByteSource file_byte_source(const FileHandle& file)
     return {read_from_file, const_cast<FileHandle*>(&file)};
 }
 
+namespace {
+
+std::ptrdiff_t read_from_memory(void* context, std::span<unsigned char> into)
+{
+    auto& memory = *static_cast<MemoryBytes*>(context);
+    const std::size_t count = into.size() < memory.rest.size() ? into.size() : memory.rest.size();
+    if (count > 0) std::memcpy(into.data(), memory.rest.data(), count);
+    memory.rest.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+}
+
+} // namespace
+
+ByteSource memory_byte_source(MemoryBytes& memory) { return {read_from_memory, &memory}; }
+
 SourceReader start_source_reader(ByteSource source, std::span<unsigned char> chunk)
 {
     SourceReader reader;

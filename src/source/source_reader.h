@@ -82,6 +82,13 @@ struct ByteSource {
 // Bytes from an open file, through the platform's reads.
 ByteSource file_byte_source(const FileHandle& file);
 
+// Bytes of a buffer in memory, handed out from its start: rest shrinks as
+// they are read, and must outlive the reading.
+struct MemoryBytes {
+    std::string_view rest;
+};
+ByteSource memory_byte_source(MemoryBytes& memory);
+
 inline constexpr std::size_t no_scanned_block = ~std::size_t{0};
 
 struct SourceReader {
