@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -406,6 +408,59 @@ TEST(PoGettext, MsgfmtJudgesConversionsAsKaldrunCheckDoes)
     // The generated translations are both right and wrong, often.
     EXPECT_GT(both_refuse, 50u);
     EXPECT_GT(both_accept, 50u);
+}
+
+// The errors of an import's texts, "ID: what", are kaldrun-check's on the
+// source it would write, word for word; and a source with one is not
+// written. Generated as above: every translation comes back from the PO
+// file, so the new source holds the same texts as the checked one.
+TEST(PoGettext, ImportRefusesWhatKaldrunCheckRefusesInItsWords)
+{
+    std::mt19937 random(20261213);
+    for (unsigned round = 0; round < 3; ++round) {
+        ScratchDirectory scratch;
+        std::string english;
+        std::string french;
+        for (std::size_t index = 0; index < 60; ++index) {
+            const FormatCase generated = random_format_case(random);
+            english += "1." + std::to_string(index) + ":" + joined(generated.english) + "\r\n";
+            french += "1." + std::to_string(index) + ":" + joined(generated.translation) + "\r\n";
+        }
+        scratch.write_file("NLS/TANGLOR.EN", english);
+        scratch.write_file("NLS/TANGLOR.FR", french);
+        ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+
+        // "ID: what" of each error, of kaldrun-check on the source and of
+        // the import on the PO file.
+        const auto errors_of = [](const std::string& output, const std::string& prefix, const std::string& severity) {
+            std::multiset<std::string> errors;
+            std::istringstream lines(output);
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.starts_with(prefix) || line.size() == prefix.size()) continue;
+                if (std::isdigit(static_cast<unsigned char>(line[prefix.size()])) == 0) continue;
+                const std::size_t after_line = line.find(": ", prefix.size());
+                if (after_line == std::string::npos) continue;
+                std::string rest = line.substr(after_line + 2);
+                if (!severity.empty()) {
+                    if (!rest.starts_with(severity)) continue;
+                    rest = rest.substr(severity.size());
+                }
+                if (rest.starts_with("warning: ") || rest.starts_with("note: ")) continue;
+                errors.insert(rest);
+            }
+            return errors;
+        };
+        const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {"--verbose", "fr"}, scratch.path());
+        const std::multiset<std::string> check_errors = errors_of(check.standard_output, "NLS/TANGLOR.FR:", "error: ");
+        ASSERT_EQ(check.standard_output.find("left out"), std::string::npos) << check.standard_output;
+
+        const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
+        const std::multiset<std::string> import_errors = errors_of(imported.standard_error, "po/fr.po:", "");
+        EXPECT_EQ(import_errors, check_errors) << imported.standard_error;
+        EXPECT_GT(check_errors.size(), 5u);
+        EXPECT_EQ(imported.exit_status, 1);
+        EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or(""), french);
+    }
 }
 
 // msgcat, which writes every PO file in gettext's own layout, gives back what
