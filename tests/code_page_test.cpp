@@ -3,12 +3,16 @@
 
 #include "codepage/character_names.h"
 #include "codepage/code_page.h"
+#include "codepage/composition.h"
+#include "codepage/transliteration.h"
 #include "codepage/utf8.h"
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -332,6 +336,160 @@ TEST(CharacterNames, NameEveryCharacterOfEveryCodePage)
             EXPECT_GT(description.size(), std::string("U+XXXX ").size())
                 << code_page_name(code_page) << " byte " << byte << ": " << description;
         }
+    }
+}
+
+// UTF-8 of the characters given.
+std::string utf8_of(std::initializer_list<char32_t> characters)
+{
+    std::string text;
+    for (const char32_t character : characters) append_utf8(text, character);
+    return text;
+}
+
+// Real texts as translators' tools write them, decomposed or not.
+TEST(Composition, ComposesWhatACodePageHoldsAndLeavesTheRest)
+{
+    const struct {
+        std::string text;
+        std::string composed;
+    } cases[] = {
+        {"", ""},
+        {"plain ASCII", "plain ASCII"},
+        {"e\xcc\x81t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},                          // e U+0301, as macOS writes é
+        {utf8_of({'A', 0x030A, 'n', 'g', 's', 't', 'r', 'o', 'm'}), utf8_of({0x00C5, 'n', 'g', 's', 't', 'r', 'o', 'm'})},
+        {utf8_of({0x0438, 0x0306}), utf8_of({0x0439})},                      // Cyrillic и U+0306: й
+        {utf8_of({0x03B1, 0x0301}), utf8_of({0x03AC})},                      // Greek α U+0301: ά
+        {utf8_of({0x03B9, 0x0308, 0x0301}), utf8_of({0x0390})},              // ΐ, through ϊ
+        {utf8_of({0x03CA, 0x0301}), utf8_of({0x0390})},                      // ϊ given composed
+        {utf8_of({'z', 0x0307, 'o', 0x0301, 0x0142, 'w'}), utf8_of({0x017C, 0x00F3, 0x0142, 'w'})},  // żółw
+        {utf8_of({'c', 0x0327, 'a'}), utf8_of({0x00E7, 'a'})},
+        // NFC makes no one character of a code page of these: left as they are.
+        {utf8_of({'e', 0x0301, 0x0301}), utf8_of({'e', 0x0301, 0x0301})},    // é and a second acute
+        {utf8_of({'e', 0x0323, 0x0301}), utf8_of({'e', 0x0323, 0x0301})},    // ẹ́ (Vietnamese)
+        {utf8_of({'e', 0x0301, 0x0323}), utf8_of({'e', 0x0301, 0x0323})},
+        {utf8_of({'u', 0x0308, 0x0301}), utf8_of({'u', 0x0308, 0x0301})},    // ǘ is in no code page
+        {utf8_of({'q', 0x0301}), utf8_of({'q', 0x0301})},
+        {utf8_of({0x0301, 'e'}), utf8_of({0x0301, 'e'})},                    // a mark with nothing before it
+        {utf8_of({0x00E9, 0x0301}), utf8_of({0x00E9, 0x0301})},
+        // Invalid UTF-8 stays as it is, and ends the sequence before it.
+        {"e\xff\xcc\x81", "e\xff\xcc\x81"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(composed_for_code_pages(c.text), c.composed) << c.text;
+}
+
+// Against python's unicodedata: every character of every code page that
+// Unicode decomposes comes back from its NFD; a letter followed by one or
+// two marks is composed exactly when NFC makes one character of some code
+// page of it. The marks tried are those of the code pages' decompositions,
+// which python finds.
+TEST(Composition, AgreesWithPythonsNfcOverTheCodePages)
+{
+    const ScratchDirectory scratch;
+    if (run_program("/usr/bin/env", {"python3", "-c", ""}, scratch.path()).exit_status != 0) {
+        GTEST_SKIP() << "python3 is not there";
+    }
+    std::set<char32_t> in_code_pages;
+    for (const CodePage& code_page : code_pages()) {
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const char32_t character = character_of_byte(code_page, static_cast<unsigned char>(byte));
+            if (character != undefined_character) in_code_pages.insert(character);
+        }
+    }
+    std::ostringstream listed;
+    for (const char32_t character : in_code_pages) listed << std::hex << static_cast<unsigned>(character) << '\n';
+    scratch.write_file("characters", listed.str());
+    const char script[] = R"(
+import sys, unicodedata
+def h(text): return " ".join("%X" % ord(c) for c in text)
+chars = [int(x, 16) for x in open(sys.argv[1]).read().split()]
+nfds = {c: unicodedata.normalize("NFD", chr(c)) for c in chars}
+marks = sorted({ord(m) for d in nfds.values() for m in d[1:]})
+letters = sorted({ord(d[0]) for d in nfds.values()} | set(range(0x41, 0x5B)) | set(range(0x61, 0x7B)))
+for c, d in nfds.items():
+    if d != chr(c): print("D", h(chr(c)), "=", h(d))
+for s in sorted(set(letters) | set(chars)):
+    if unicodedata.combining(chr(s)): continue
+    for m in marks:
+        print("P", h(chr(s) + chr(m)), "=", h(unicodedata.normalize("NFC", chr(s) + chr(m))))
+for s in letters:
+    for m in marks:
+        for n in marks:
+            print("P", h(chr(s) + chr(m) + chr(n)), "=", h(unicodedata.normalize("NFC", chr(s) + chr(m) + chr(n))))
+)";
+    const ProgramResult python =
+        run_program("/usr/bin/env", {"python3", "-c", script, (scratch.path() / "characters").string()}, scratch.path());
+    ASSERT_EQ(python.exit_status, 0) << python.standard_error;
+
+    std::istringstream lines(python.standard_output);
+    std::string line;
+    std::size_t decompositions = 0;
+    std::size_t sequences = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        std::vector<char32_t> given;
+        std::vector<char32_t> nfc;
+        std::vector<char32_t>* into = &given;
+        for (std::string word; words >> word;) {
+            if (word == "=") {
+                into = &nfc;
+                continue;
+            }
+            into->push_back(static_cast<char32_t>(std::stoul(word, nullptr, 16)));
+        }
+        std::string text;
+        std::string expected;
+        if (kind == "D") {
+            // nfc here holds the decomposition, given the character.
+            for (const char32_t c : nfc) append_utf8(text, c);
+            append_utf8(expected, given.front());
+            ++decompositions;
+        } else {
+            for (const char32_t c : given) append_utf8(text, c);
+            const bool composes = nfc.size() == 1 && in_code_pages.count(nfc.front()) != 0;
+            if (composes) append_utf8(expected, nfc.front());
+            else expected = text;
+            ++sequences;
+        }
+        EXPECT_EQ(composed_for_code_pages("<" + text + ">"), "<" + expected + ">") << line;
+    }
+    EXPECT_GT(decompositions, 100u);
+    EXPECT_GT(sequences, 1000u);
+}
+
+// The typographic characters and their substitutes; the no-break space as
+// the code page has it.
+TEST(Transliteration, GivesTheListsSubstitutes)
+{
+    const CodePage* cp850 = code_page_named("CP850");
+    const CodePage* cp852 = code_page_named("CP852");
+    const CodePage* cp862 = code_page_named("CP862");
+    ASSERT_NE(cp850, nullptr);
+    const std::string no_break_space = utf8_of({0x00A0});
+    const struct {
+        char32_t character;
+        const CodePage* code_page;
+        std::optional<std::string> substitute;
+    } cases[] = {
+        {0x2018, cp850, "'"},   {0x2019, cp850, "'"},   {0x201A, cp850, "'"},
+        {0x201C, cp850, "\""},  {0x201D, cp850, "\""},  {0x201E, cp852, "\""},
+        {0x2026, cp850, "..."}, {0x2013, cp850, "-"},   {0x2014, nullptr, "-"},
+        {0x202F, cp850, no_break_space}, {0x2009, cp852, no_break_space}, {0x00A0, nullptr, " "},
+        {0x202F, nullptr, " "},
+        // Not on the list: a check mark, a guillemet, a letter, the minus sign.
+        {0x2713, cp850, std::nullopt}, {0x00AB, cp862, std::nullopt}, {0x0153, cp850, std::nullopt},
+        {0x2212, cp850, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(substitute_for(c.character, c.code_page), c.substitute) << std::hex << static_cast<unsigned>(c.character);
+    }
+    // Every code page that has a no-break space gets it; one without gets a space.
+    for (const CodePage& code_page : code_pages()) {
+        const bool has_it = byte_of_character(code_page, 0x00A0).has_value();
+        EXPECT_EQ(substitute_for(0x202F, &code_page), has_it ? no_break_space : std::string(" "))
+            << code_page_name(code_page);
     }
 }
 

@@ -567,6 +567,55 @@ TEST(PoRoundTrip, ImportingAgainGivesTheSameSource)
     }
 }
 
+// A translation written decomposed and with characters that --transliterate
+// replaces: the source holds other text than the PO file, which the merge
+// base must not take for an edit made in the source. The next export leaves
+// the PO file as it is, and the next import writes the same source, without
+// a conflict; an edit made in the source afterwards is still carried over.
+TEST(PoRoundTrip, TransliteratedAndComposedTextsAreNoEditOfTheSource)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    ASSERT_EQ(run_po({"export"}, scratch.path()).exit_status, 0);
+    std::string po = scratch.read_file("po/fr.po").value_or("");
+    const std::string done = "msgstr \"Termin\xc3\xa9.\"";
+    ASSERT_NE(po.find(done), std::string::npos) << po;
+    // "Terminé… l’essai “ok”", the é as e and U+0301.
+    po.replace(po.find(done), done.size(),
+               "msgstr \"Termine\xcc\x81\xe2\x80\xa6 l\xe2\x80\x99" "essai \xe2\x80\x9cok\xe2\x80\x9d\"");
+    scratch.write_file("po/fr.po", po);
+
+    const ProgramResult imported = run_po({"import", "--transliterate", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+    const std::string french = scratch.read_file("NLS/TANGLOR.FR").value_or("");
+    EXPECT_NE(french.find("1.2:Termin\x82... l'essai \"ok\"\r\n"), std::string::npos) << french;
+    const std::string po_imported = scratch.read_file("po/fr.po").value_or("");
+
+    const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+    ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+    EXPECT_EQ(exported.standard_error, "");
+    EXPECT_NE(exported.standard_output.find("po/fr.po: 13 of 13 messages translated, from NLS/TANGLOR.FR; updated: no "
+                                            "change\n"),
+              std::string::npos)
+        << exported.standard_output;
+    EXPECT_EQ(scratch.read_file("po/fr.po").value_or(""), po_imported);
+
+    const ProgramResult again = run_po({"import", "--transliterate", "po/fr.po"}, scratch.path());
+    ASSERT_EQ(again.exit_status, 0) << again.standard_error;
+    EXPECT_EQ(again.standard_error.find("conflict"), std::string::npos) << again.standard_error;
+    EXPECT_EQ(again.standard_error.find("edited"), std::string::npos) << again.standard_error;
+    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR").value_or(""), french);
+
+    // The source edited by hand: its text goes into the PO file.
+    std::string edited = french;
+    const std::string written = "1.2:Termin\x82...";
+    edited.replace(edited.find(written), written.size(), "1.2:Fini...");
+    scratch.write_file("NLS/TANGLOR.FR", edited);
+    ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
+    EXPECT_NE(scratch.read_file("po/fr.po").value_or("").find("msgstr \"Fini... l'essai \\\"ok\\\"\""),
+              std::string::npos);
+}
+
 // A source or PO file that is a symbolic link (a project that keeps its
 // translations elsewhere) is written through the link: the link stays, and
 // the file it points at gets the new bytes.

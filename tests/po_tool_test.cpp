@@ -67,23 +67,66 @@ TEST(TextConversion, ThroughTheCodePageBothWays)
     EXPECT_EQ(source_bytes_to_utf8("Termin\x82.", cp850, utf8), std::nullopt);
     EXPECT_EQ(utf8, "Termin\xc3\xa9.");
     std::string bytes;
-    EXPECT_EQ(utf8_to_source_bytes(utf8, cp850, bytes), std::nullopt);
+    const SourceConversion conversion = utf8_to_source_bytes(utf8, cp850, false, bytes);
+    EXPECT_TRUE(conversion.missing.empty());
+    EXPECT_TRUE(conversion.substituted.empty());
     EXPECT_EQ(bytes, "Termin\x82.");
 
-    // Without a code page, ASCII alone passes; the first byte or character
-    // that needs one is told.
+    // Without a code page, ASCII alone passes; the first byte that needs one is told.
     std::string out;
     EXPECT_EQ(source_bytes_to_utf8("ab\x82\x83", nullptr, out), std::optional<std::size_t>(2));
-    out.clear();
-    EXPECT_EQ(utf8_to_source_bytes("a\xc3\xa9", nullptr, out), std::optional<char32_t>(0xE9));
-    out.clear();
-    EXPECT_EQ(utf8_to_source_bytes("\xe2\x80\xa6", cp850, out), std::optional<char32_t>(0x2026));
 
     // An undefined byte of CP857 converts to nothing.
     const CodePage* cp857 = code_page_named("CP857");
     ASSERT_NE(cp857, nullptr);
     out.clear();
     EXPECT_EQ(source_bytes_to_utf8("x\xd5", cp857, out), std::optional<std::size_t>(1));
+}
+
+// Every character a code page lacks, each once in the order of its first
+// appearance; decomposed letters composed first; with transliterate, the
+// substitutes written and named, and what has none still missing.
+TEST(TextConversion, TellsEveryMissingCharacterAndTransliterates)
+{
+    const CodePage* cp850 = code_page_named("CP850");
+    const CodePage* cp866 = code_page_named("CP866");
+    ASSERT_NE(cp850, nullptr);
+    ASSERT_NE(cp866, nullptr);
+    using Characters = std::vector<char32_t>;
+    const struct {
+        const char* text;
+        const CodePage* code_page;
+        bool transliterate;
+        Characters missing;
+        Characters substituted;
+        const char* bytes;  // when nothing is missing
+    } cases[] = {
+        // l’essai “ok”… l’été
+        {"l\u2019essai \u201cok\u201d\u2026 l\u2019\u00e9t\u00e9", cp850, false, {0x2019, 0x201C, 0x201D, 0x2026}, {}, nullptr},
+        {"l\u2019essai \u201cok\u201d\u2026 l\u2019\u00e9t\u00e9", cp850, true, {}, {0x2019, 0x201C, 0x201D, 0x2026},
+         "l'essai \"ok\"... l'\x82t\x82"},
+        // A character without a substitute stays missing; the others are still written.
+        {"\u2713 \u2014 \u2713", cp850, true, {0x2713}, {0x2014}, nullptr},
+        {"\u2713 \u2014 \u2713", cp850, false, {0x2713, 0x2014}, {}, nullptr},
+        // The narrow no-break space: CP850's no-break space (0xFF); without a code page, a space.
+        {"Fichier\u202f:", cp850, true, {}, {0x202F}, "Fichier\xff:"},
+        {"Fichier\u202f:", nullptr, true, {}, {0x202F}, "Fichier :"},
+        {"\u00e9\u2019", nullptr, true, {0xE9}, {0x2019}, nullptr},
+        // Decomposed: e U+0301 is CP850's é; Cyrillic и U+0306 is CP866's й.
+        {"e\u0301t\u00e9", cp850, false, {}, {}, "\x82t\x82"},
+        {"\u0438\u0306", cp866, false, {}, {}, "\xa9"},
+        // q U+0301 composes to nothing: the mark is missing.
+        {"q\u0301", cp850, true, {0x0301}, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        const SourceConversion conversion = utf8_to_source_bytes(c.text, c.code_page, c.transliterate, bytes);
+        EXPECT_EQ(conversion.missing, c.missing) << c.text;
+        EXPECT_EQ(conversion.substituted, c.substituted) << c.text;
+        if (c.bytes != nullptr) {
+            EXPECT_EQ(bytes, c.bytes) << c.text;
+        }
+    }
 }
 
 TEST(CommentConversion, KeepsWhatItCannotConvertVisible)

@@ -1,5 +1,7 @@
 #include "po_tool/language_source.h"
 
+#include "codepage/composition.h"
+#include "codepage/transliteration.h"
 #include "codepage/utf8.h"
 #include "platform/directory_listing.h"
 #include "platform/whole_file.h"
@@ -167,26 +169,58 @@ std::optional<std::size_t> source_bytes_to_utf8(std::string_view bytes, const Co
     return std::nullopt;
 }
 
-std::optional<char32_t> utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, std::string& out)
+namespace {
+
+// Adds character to characters unless it is there already.
+void add_once(std::vector<char32_t>& characters, char32_t character)
 {
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t ascii = ascii_run(utf8.substr(at));
-        out.append(utf8.data() + at, ascii);
+    if (std::find(characters.begin(), characters.end(), character) == characters.end()) {
+        characters.push_back(character);
+    }
+}
+
+} // namespace
+
+SourceConversion utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, bool transliterate,
+                                      std::string& out)
+{
+    SourceConversion conversion;
+    const std::string composed = composed_for_code_pages(utf8);
+    const std::string_view text = composed;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t ascii = ascii_run(text.substr(at));
+        out.append(text.data() + at, ascii);
         at += ascii;
-        if (at == utf8.size()) break;
-        const Utf8Character decoded = decode_utf8(utf8, at);
-        if (decoded.length == 0) return static_cast<char32_t>(static_cast<unsigned char>(utf8[at]));
-        at += decoded.length;
-        if (decoded.character < 0x80) {
-            out.push_back(static_cast<char>(decoded.character));
+        if (at == text.size()) break;
+        const Utf8Character decoded = decode_utf8(text, at);
+        if (decoded.length == 0) {
+            add_once(conversion.missing, static_cast<char32_t>(static_cast<unsigned char>(text[at])));
+            ++at;
             continue;
         }
+        at += decoded.length;
         const std::optional<unsigned char> byte =
             code_page == nullptr ? std::nullopt : byte_of_character(*code_page, decoded.character);
-        if (!byte) return decoded.character;
-        out.push_back(static_cast<char>(*byte));
+        if (byte) {
+            out.push_back(static_cast<char>(*byte));
+            continue;
+        }
+        const std::optional<std::string> substitute =
+            transliterate ? substitute_for(decoded.character, code_page) : std::nullopt;
+        if (!substitute) {
+            add_once(conversion.missing, decoded.character);
+            continue;
+        }
+        // Every character of a substitute is one the code page shows.
+        for (std::size_t in = 0; in < substitute->size();) {
+            const Utf8Character part = decode_utf8(*substitute, in);
+            in += part.length;
+            out.push_back(static_cast<char>(part.character < 0x80 ? part.character
+                                                                  : *byte_of_character(*code_page, part.character)));
+        }
+        add_once(conversion.substituted, decoded.character);
     }
-    return std::nullopt;
+    return conversion;
 }
 
 std::string converted_comment(std::string_view bytes, const CodePage* from, const CodePage* to)

@@ -86,10 +86,25 @@ std::optional<std::uint16_t> parse_message_id_text(std::string_view text);
 // undefined), or nothing when every byte was converted into out.
 std::optional<std::size_t> source_bytes_to_utf8(std::string_view bytes, const CodePage* code_page, std::string& out);
 
+// What converting a text to a source's bytes came to.
+struct SourceConversion {
+    // The characters that the code page cannot show (transliterating: that
+    // have no substitute either), each once, in the order they first appear;
+    // a byte that is no valid UTF-8 is given as its value.
+    std::vector<char32_t> missing;
+    // The characters written as their substitutes, each once, in order.
+    std::vector<char32_t> substituted;
+};
+
 // Converts UTF-8 (already valid) to bytes shown in code_page (nullptr: ASCII
-// only). Returns the first character that code_page cannot show, or nothing
-// when every character was converted into out.
-std::optional<char32_t> utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, std::string& out);
+// only), appending them to out. A character written decomposed that some
+// built-in code page holds is composed first (composed_for_code_pages);
+// with transliterate, a character that code_page cannot show is written as
+// its substitute (substitute_for) when it has one. A character still
+// missing is left out of out, so that out is the text only when missing is
+// empty.
+SourceConversion utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, bool transliterate,
+                                      std::string& out);
 
 // A comment's bytes from one code page to another, for copying comments
 // between sources: a character that to cannot show becomes '?'. Bytes above

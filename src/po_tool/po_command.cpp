@@ -75,6 +75,11 @@ ParseOutcome parse_arguments(std::span<const char* const> words, Command& comman
             if (options.force && options.keep_source) return usage_error(err, force_and_keep_source_problem());
             continue;
         }
+        if (word == "--transliterate") {
+            options.transliterate = true;
+            import_options_seen.emplace_back(word);
+            continue;
+        }
         // Options with a value.
         std::string_view name = word;
         std::optional<std::string_view> value;

@@ -27,6 +27,9 @@ struct PoOptions {
     std::string directory = "po";            // export: -o
     std::vector<LanguageCode> codes;         // export: as given, each once; empty: every source found
     std::optional<LanguageCode> language;    // import: --lang
+    // import: --transliterate, a character that the source's code page lacks
+    // written as its substitute (codepage/transliteration.h) when it has one.
+    bool transliterate = false;
     std::vector<std::string> po_files;       // import
 };
 

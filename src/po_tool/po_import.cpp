@@ -55,10 +55,11 @@ struct Translations {
     std::size_t not_in_reference = 0;
 };
 
-// Converts and checks one entry's translation; reports its errors.
+// Converts and checks one entry's translation; reports its errors, and
+// with --transliterate the characters it wrote as substitutes.
 std::optional<std::string> converted_translation(std::string_view translation, const std::string& id,
                                                  const CodePage* code_page, const std::string& where,
-                                                 const LanguageSource& target, LanguageCode code,
+                                                 const LanguageSource& target, LanguageCode code, bool transliterate,
                                                  bool& no_code_page_told, Problems& problems)
 {
     for (const char c : translation) {
@@ -68,12 +69,12 @@ std::optional<std::string> converted_translation(std::string_view translation, c
         }
     }
     std::string bytes;
-    const std::optional<char32_t> missing = utf8_to_source_bytes(translation, code_page, bytes);
-    if (missing) {
+    const SourceConversion conversion = utf8_to_source_bytes(translation, code_page, transliterate, bytes);
+    if (!conversion.missing.empty()) {
         if (code_page != nullptr) {
-            problems.error(where, not_in_code_page_text(id, *missing, code_page_name(*code_page)));
+            problems.error(where, not_in_code_page_text(id, conversion.missing, code_page, transliterate));
         } else if (!no_code_page_told) {
-            problems.error(where, needs_code_page_text(id, *missing, target.path, code.c_str()));
+            problems.error(where, needs_code_page_text(id, conversion.missing, target.path, code.c_str()));
             no_code_page_told = true;
         }
         // Told once for the file: the same mend serves every message, and
@@ -94,6 +95,9 @@ std::optional<std::string> converted_translation(std::string_view translation, c
         problems.error(where, translation_too_long_text(id, bytes.size(),
                                                         code_page != nullptr ? code_page_name(*code_page) : "ASCII"));
         return std::nullopt;
+    }
+    if (!conversion.substituted.empty()) {
+        problems.warning(where, transliterated_text(id, conversion.substituted, code_page));
     }
     return bytes;
 }
@@ -170,17 +174,25 @@ struct ImportInput {
     const CodePage* code_page;  // of the new source
 };
 
-// Converts a text the source keeps (UTF-8) into the new source's code page.
+// Converts a text the source keeps (UTF-8) into the new source's code page,
+// with --transliterate's substitutes as a translation takes them.
 std::optional<std::string> kept_source_bytes(const SourceMessage8& message, const ImportInput& input,
                                              Problems& problems)
 {
     std::string bytes;
-    const std::optional<char32_t> missing = utf8_to_source_bytes(message.text, input.code_page, bytes);
-    if (!missing) return bytes;
-    problems.error(place(input.target.path, message.line),
-                   not_in_code_page_text(message_id_text(message.id), *missing,
-                                         input.code_page != nullptr ? code_page_name(*input.code_page) : "ASCII"));
-    return std::nullopt;
+    const SourceConversion conversion =
+        utf8_to_source_bytes(message.text, input.code_page, input.options.transliterate, bytes);
+    const std::string where = place(input.target.path, message.line);
+    if (!conversion.missing.empty()) {
+        problems.error(where, not_in_code_page_text(message_id_text(message.id), conversion.missing, input.code_page,
+                                                    input.options.transliterate));
+        return std::nullopt;
+    }
+    if (!conversion.substituted.empty()) {
+        problems.warning(where, transliterated_text(message_id_text(message.id), conversion.substituted,
+                                                    input.code_page));
+    }
+    return bytes;
 }
 
 // Decides every message of EN: the PO file's text, the source's, or none.
@@ -253,13 +265,16 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
         if (po.usable()) {
             std::optional<std::string> bytes =
                 converted_translation(po.text, id_text, input.code_page, place(input.po_path, entry->translation_line),
-                                      input.target, input.code, no_code_page_told, problems);
+                                      input.target, input.code, input.options.transliterate, no_code_page_told,
+                                      problems);
             if (bytes) {
-                // The source's text is the translation less its trailing
-                // spaces, which the source cannot hold.
-                std::string_view written = po.text;
-                while (!written.empty() && written.back() == ' ') written.remove_suffix(1);
-                next.source = source_text_digest(std::string(written));
+                // The source's text is what the next run reads back from it:
+                // the translation less its trailing spaces, composed, and
+                // with the substitutes --transliterate wrote. Recorded so, the
+                // difference is no edit of the source's.
+                std::string written;
+                source_bytes_to_utf8(*bytes, input.code_page, written);
+                next.source = source_text_digest(written);
                 result.by_id[id] = std::move(bytes);
                 result.origin_by_id[id] = {&input.po_path, entry->translation_line};
                 ++result.from_po;

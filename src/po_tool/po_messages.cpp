@@ -2,6 +2,8 @@
 
 #include "codepage/character_names.h"
 #include "codepage/code_page.h"
+#include "codepage/transliteration.h"
+#include "codepage/utf8.h"
 #include "platform/file_replace.h"
 #include "po_tool/po_merge.h"
 
@@ -16,7 +18,7 @@ const char po_usage_text[] =
     "usage: kaldrun-po export [--charset [XX=]CPnnn]... [--force | --keep-source]\n"
     "                         [-o DIR] [XX ...]\n"
     "       kaldrun-po import [--charset [XX=]CPnnn]... [--force | --keep-source]\n"
-    "                         [--lang XX] PO_FILE...\n";
+    "                         [--lang XX] [--transliterate] PO_FILE...\n";
 
 const char po_help_text[] =
     "\n"
@@ -33,8 +35,10 @@ const char po_help_text[] =
     "        its translations that are neither fuzzy nor stale (made for an\n"
     "        older English text); a message edited only in the source keeps\n"
     "        the source's text. The language comes from the PO file's Language\n"
-    "        header or its name, which must agree. A source that kaldrun-check\n"
-    "        would find in error is not written: every error is listed.\n"
+    "        header or its name, which must agree. A letter written with a\n"
+    "        combining accent is written as the one character of the code page.\n"
+    "        A source that kaldrun-check would find in error is not written:\n"
+    "        every error is listed.\n"
     "\n"
     "Both keep xx.base beside xx.po, the record of what the two held when last\n"
     "brought together: an edit made on one side is kept, and a message edited\n"
@@ -53,6 +57,10 @@ const char po_help_text[] =
     "  -o DIR, --output DIR\n"
     "                      export: the directory of the PO files (default: po)\n"
     "  --lang XX           import: the language of the one PO file given\n"
+    "  --transliterate     import: where the source's code page lacks them, write\n"
+    "                      curly quotes as ' and \", the ellipsis as ..., dashes as -,\n"
+    "                      and no-break, narrow and thin spaces as the code page's\n"
+    "                      no-break space (else a space)\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -102,6 +110,54 @@ std::string quoted(std::string_view text)
     }
     result.push_back('"');
     return result;
+}
+
+// A character as a message shows it to a translator: itself, or, for a
+// space of any kind, which would not be seen, "U+202F".
+std::string shown(char32_t character)
+{
+    const bool space = character == 0x00A0 || character == 0x1680 || (character >= 0x2000 && character <= 0x200B) ||
+                       character == 0x202F || character == 0x205F || character == 0x3000;
+    std::string text;
+    if (space) {
+        char number[16];
+        std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(character));
+        text = number;
+    } else {
+        append_utf8(text, character);
+    }
+    return text;
+}
+
+// A substitute (substitute_for) as a message shows it: itself, or words for
+// a space.
+std::string shown_substitute(std::string_view substitute)
+{
+    if (substitute == " ") return "a space";
+    if (substitute == "\xC2\xA0") return "a no-break space";
+    return std::string(substitute);
+}
+
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// "U+2019 RIGHT SINGLE QUOTATION MARK, U+201C LEFT DOUBLE QUOTATION MARK".
+std::string character_list(std::span<const char32_t> characters)
+{
+    std::string text;
+    for (const char32_t character : characters) {
+        if (!text.empty()) text += ", ";
+        text += describe_character(character);
+    }
+    return text;
 }
 
 std::string hex_byte(unsigned char byte)
@@ -254,7 +310,9 @@ std::string too_long_source_line_text()
 
 std::string unknown_declared_code_page_text(std::string_view name)
 {
-    return "unknown code page " + quoted(name) + " in the charset line; the code pages are " + code_page_list();
+    // The name is the source's bytes, in no code page that is known.
+    return "unknown code page " + readable_text(quoted(name), nullptr) + " in the charset line; the code pages are " +
+           code_page_list();
 }
 
 std::string no_code_page_text(unsigned char byte, std::string_view code)
@@ -619,16 +677,43 @@ std::string plural_text(std::string_view id)
     return std::string(id) + ": plural forms (msgid_plural) cannot be imported: a message has one text";
 }
 
-std::string not_in_code_page_text(std::string_view id, char32_t character, std::string_view code_page)
+std::string not_in_code_page_text(std::string_view id, std::span<const char32_t> characters,
+                                  const CodePage* code_page, bool transliterating)
 {
-    return std::string(id) + ": " + describe_character(character) + " is not in " + std::string(code_page);
+    std::vector<std::string> suggestions;
+    if (!transliterating) {
+        for (const char32_t character : characters) {
+            const std::optional<std::string> substitute = substitute_for(character, code_page);
+            if (substitute) suggestions.push_back(shown_substitute(*substitute) + " for " + shown(character));
+        }
+    }
+    std::string text = std::string(id) + ": " + character_list(characters) +
+                       (characters.size() == 1 ? " is not in " : " are not in ") +
+                       (code_page != nullptr ? code_page_name(*code_page) : std::string("ASCII"));
+    if (suggestions.empty()) return text;
+    text += "; write " + listed(suggestions);
+    if (suggestions.size() == characters.size()) return text + ", or import with --transliterate";
+    return text + " (as --transliterate would); the " + (characters.size() - suggestions.size() == 1 ? "other has" : "others have") +
+           " no substitute";
 }
 
-std::string needs_code_page_text(std::string_view id, char32_t character, std::string_view source_path,
-                                 std::string_view code)
+std::string needs_code_page_text(std::string_view id, std::span<const char32_t> characters,
+                                 std::string_view source_path, std::string_view code)
 {
-    return std::string(id) + ": " + describe_character(character) + " needs a code page, and " +
-           std::string(source_path) + " declares none: give --charset " + std::string(code) + "=CPnnn";
+    return std::string(id) + ": " + character_list(characters) +
+           (characters.size() == 1 ? " needs a code page, and " : " need a code page, and ") + std::string(source_path) +
+           " declares none: give --charset " + std::string(code) + "=CPnnn";
+}
+
+std::string transliterated_text(std::string_view id, std::span<const char32_t> characters, const CodePage* code_page)
+{
+    std::vector<std::string> written;
+    for (const char32_t character : characters) {
+        written.push_back(shown_substitute(substitute_for(character, code_page).value_or("?")) + " for " +
+                          shown(character));
+    }
+    return std::string(id) + ": --transliterate writes " + listed(written) + ", which " +
+           (code_page != nullptr ? code_page_name(*code_page) : std::string("ASCII")) + " lacks";
 }
 
 std::string forbidden_character_text(std::string_view id, char character)

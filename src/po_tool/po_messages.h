@@ -4,12 +4,14 @@
 // notes. What was written goes to standard output, a line per file.
 #pragma once
 
+#include "codepage/code_page.h"
 #include "platform/whole_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <optional>
+#include <span>
 #include <string_view>
 
 extern const char po_usage_text[];
@@ -133,9 +135,19 @@ std::string missing_context_text();
 std::string bad_context_text(std::string_view context);
 std::string repeated_context_text(std::string_view id, std::uint64_t first_line);
 std::string plural_text(std::string_view id);
-std::string not_in_code_page_text(std::string_view id, char32_t character, std::string_view code_page);
-std::string needs_code_page_text(std::string_view id, char32_t character, std::string_view source_path,
-                                 std::string_view code);
+// The characters of one message (each once, in order) that code_page
+// (nullptr: ASCII only) cannot show; unless transliterating, with the
+// substitute of each that has one, and --transliterate named.
+std::string not_in_code_page_text(std::string_view id, std::span<const char32_t> characters,
+                                  const CodePage* code_page, bool transliterating);
+// The characters of one message that need a code page, where the source
+// declares none.
+std::string needs_code_page_text(std::string_view id, std::span<const char32_t> characters,
+                                 std::string_view source_path, std::string_view code);
+// The characters of one message that --transliterate wrote as their
+// substitutes in code_page (nullptr: ASCII only).
+std::string transliterated_text(std::string_view id, std::span<const char32_t> characters,
+                                const CodePage* code_page);
 std::string forbidden_character_text(std::string_view id, char character);
 std::string translation_too_long_text(std::string_view id, std::size_t bytes, std::string_view code_page);
 // A source's text that holds byte 0x04, which no PO file can carry.

@@ -1,0 +1,28 @@
+// The generated table behind composition.cpp; nothing else uses this header.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// first followed by mark composes (NFC) to composite.
+struct Composition {
+    char32_t first = 0;
+    char32_t mark = 0;
+    char32_t composite = 0;
+};
+
+struct CombiningMark {
+    char32_t mark = 0;
+    std::uint8_t combining_class = 0;  // canonical combining class, above 0
+};
+
+struct CompositionTable {
+    // The compositions on the way to every character of the built-in code
+    // pages that Unicode decomposes, sorted by first, then mark.
+    std::span<const Composition> compositions;
+    // Every mark of compositions, ascending.
+    std::span<const CombiningMark> marks;
+};
+
+// The built-in table of compositions.
+CompositionTable composition_table();
