@@ -127,7 +127,7 @@ void PrintTo(const ComparedLanguage& language, std::ostream* out)
 std::vector<ComparedLanguage> compared_languages(const std::string& report)
 {
     static const std::regex language_line(
-        R"re(^  \{"code": ("[^"]*"), "path": "[^"]*", ("messages": .*"only_here": \[[^\]]*\]), "findings": .*)re");
+        R"re(^  \{"code": ("[^"]*"), "path": "[^"]*", "charset": [^,]*, ("messages": .*"only_here": \[[^\]]*\]), "findings": .*)re");
     static const std::regex finding_line(R"re(^    \{"path": .*"severity": "([a-z]+)", "check": "([a-z-]+)", "id": ([^,]+),.*)re");
     const std::vector<std::string> compared_checks = {"conversions", "percent-n", "bad-percent", "positional",
                                                       "repeated",    "missing",   "only-here"};

@@ -74,31 +74,78 @@ LanguageCheck sample_check()
 TEST(JsonFinding, KeysInOrder)
 {
     const LanguageCheck check = sample_check();
-    EXPECT_EQ(written([&](std::FILE* out) { write_json_finding(out, check.findings[0]); }),
+    EXPECT_EQ(written([&](std::FILE* out) { write_json_finding(out, check.findings[0], nullptr); }),
               "{\"path\": \"tanglor.lng\", \"offset\": 41, \"severity\": \"error\", \"check\": \"percent-n\", "
-              "\"id\": \"1.0\", \"message\": \"1.0: \\\"%n\\\" \\u0082\"}");
-    EXPECT_EQ(written([&](std::FILE* out) { write_json_finding(out, check.findings[1]); }),
+              "\"id\": \"1.0\", \"message\": \"1.0: \\\"%n\\\" \\\\x82\", \"message_bytes\": \"1.0: \\\"%n\\\" \xC2\x82\"}");
+    EXPECT_EQ(written([&](std::FILE* out) { write_json_finding(out, check.findings[1], nullptr); }),
               "{\"path\": \"NLS/TANGLOR.FR\", \"line\": 0, \"severity\": \"warning\", \"check\": \"bom\", "
               "\"id\": null, \"message\": \"byte order mark\"}");
+}
+
+// The message as a person reads it through the file's code page, and its
+// exact bytes beside it whenever one is from 0x80 up (and only then).
+TEST(JsonFinding, MessageReadableThroughTheCodePageWithItsBytesBeside)
+{
+    const CodePage* cp866 = code_page_named("CP866");
+    const CodePage* cp857 = code_page_named("CP857");
+    ASSERT_NE(cp866, nullptr);
+    ASSERT_NE(cp857, nullptr);
+    const struct {
+        std::string message;
+        const CodePage* code_page;
+        std::string fields;  // what follows "message": in the object
+    } cases[] = {
+        {"plain \\x41 \"q\"", cp866, "\"plain \\\\x41 \\\"q\\\"\"}"},
+        {"\xA1\xA0", cp866, "\"\xD0\xB1\xD0\xB0\", \"message_bytes\": \"\xC2\xA1\xC2\xA0\"}"},
+        {"\xA1\xA0", nullptr, "\"\\\\xA1\\\\xA0\", \"message_bytes\": \"\xC2\xA1\xC2\xA0\"}"},
+        // CP857 leaves 0xD5 undefined; 0x80 is C with cedilla.
+        {"\xD5\x80", cp857, "\"\\\\xD5\xC3\x87\", \"message_bytes\": \"\xC3\x95\xC2\x80\"}"},
+        // Bytes that are UTF-8 already are still the code page's characters.
+        {"\xC3\xA9", cp866, "\"\xE2\x94\x9C\xD0\xB9\", \"message_bytes\": \"\xC3\x83\xC2\xA9\"}"},
+        {std::string("\x01\"\xFF", 3), nullptr, "\"\\u0001\\\"\\\\xFF\", \"message_bytes\": \"\\u0001\\\"\xC3\xBF\"}"},
+    };
+    for (const auto& c : cases) {
+        const Finding finding{"NLS/TANGLOR.RU", 3, PlaceKind::line, Severity::error, CheckName::malformed,
+                              std::nullopt, c.message};
+        EXPECT_EQ(written([&](std::FILE* out) { write_json_finding(out, finding, c.code_page); }),
+                  "{\"path\": \"NLS/TANGLOR.RU\", \"line\": 3, \"severity\": \"error\", \"check\": \"malformed\", "
+                  "\"id\": null, \"message\": " + c.fields)
+            << c.fields;
+    }
 }
 
 TEST(JsonLanguage, KeysInOrderAndPercentWithOneDecimal)
 {
     const LanguageCheck check = sample_check();
-    const std::string json = written([&](std::FILE* out) { write_json_language(out, "FR", "tanglor.lng", check); });
+    const std::string json =
+        written([&](std::FILE* out) { write_json_language(out, "FR", "tanglor.lng", check, nullptr); });
     EXPECT_EQ(json,
-              "{\"code\": \"FR\", \"path\": \"tanglor.lng\", \"messages\": 4, \"translated\": 1, \"percent\": 33.3, "
-              "\"missing\": [\"2.5\", \"3.0\"], \"repeated\": [\"1.0\"], \"only_here\": [\"255.1\"], \"findings\": [\n"
+              "{\"code\": \"FR\", \"path\": \"tanglor.lng\", \"charset\": null, \"messages\": 4, \"translated\": 1, "
+              "\"percent\": 33.3, \"missing\": [\"2.5\", \"3.0\"], \"repeated\": [\"1.0\"], \"only_here\": [\"255.1\"], "
+              "\"findings\": [\n"
               "    {\"path\": \"tanglor.lng\", \"offset\": 41, \"severity\": \"error\", \"check\": \"percent-n\", "
-              "\"id\": \"1.0\", \"message\": \"1.0: \\\"%n\\\" \\u0082\"},\n"
+              "\"id\": \"1.0\", \"message\": \"1.0: \\\"%n\\\" \\\\x82\", \"message_bytes\": \"1.0: \\\"%n\\\" \xC2\x82\"},\n"
               "    {\"path\": \"NLS/TANGLOR.FR\", \"line\": 0, \"severity\": \"warning\", \"check\": \"bom\", "
               "\"id\": null, \"message\": \"byte order mark\"}\n"
               "  ]}");
 
     LanguageCheck without_reference;
-    EXPECT_EQ(written([&](std::FILE* out) { write_json_language(out, "EN", "x", without_reference); }),
-              "{\"code\": \"EN\", \"path\": \"x\", \"messages\": 0, \"translated\": 0, \"percent\": null, "
-              "\"missing\": [], \"repeated\": [], \"only_here\": [], \"findings\": []}");
+    EXPECT_EQ(written([&](std::FILE* out) { write_json_language(out, "EN", "x", without_reference, nullptr); }),
+              "{\"code\": \"EN\", \"path\": \"x\", \"charset\": null, \"messages\": 0, \"translated\": 0, "
+              "\"percent\": null, \"missing\": [], \"repeated\": [], \"only_here\": [], \"findings\": []}");
+}
+
+// The language's code page is named, and its findings are read through it.
+TEST(JsonLanguage, CharsetNamedAndFindingsReadThroughIt)
+{
+    const CodePage* cp850 = code_page_named("cp850");
+    ASSERT_NE(cp850, nullptr);
+    const LanguageCheck check = sample_check();
+    const std::string json =
+        written([&](std::FILE* out) { write_json_language(out, "FR", "tanglor.lng", check, cp850); });
+    EXPECT_TRUE(json.starts_with("{\"code\": \"FR\", \"path\": \"tanglor.lng\", \"charset\": \"CP850\", ")) << json;
+    // 0x82 is e with acute in CP850.
+    EXPECT_NE(json.find("\"message\": \"1.0: \\\"%n\\\" \xC3\xA9\""), std::string::npos) << json;
 }
 
 // A JSON parser of its own reads what the writer wrote, bytes outside UTF-8
@@ -112,7 +159,7 @@ TEST(JsonLanguage, ParsesWithPython)
     {
         const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
         ASSERT_TRUE(file);
-        write_json_language(file.get(), "\x8E\x41", "tanglor.lng", check);
+        write_json_language(file.get(), "\x8E\x41", "tanglor.lng", check, code_page_named("CP437"));
     }
     const std::string command = "python3 -m json.tool " + path.string() + " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);

@@ -21,7 +21,7 @@ struct FileCloser {
 std::string finding_lines(const std::vector<Finding>& findings)
 {
     const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
-    for (const Finding& finding : findings) write_finding_line(file.get(), finding);
+    for (const Finding& finding : findings) write_finding_line(file.get(), finding, nullptr);
     std::string text;
     std::rewind(file.get());
     for (int c; (c = std::fgetc(file.get())) != EOF;) text += static_cast<char>(c);

@@ -68,6 +68,33 @@ TEST(SourceCheck, Utf8AndCodePagesAreToldOfByFileOrByLine)
     EXPECT_EQ(findings_of("1.0:caf" + e_acute_cp850 + "\n# charset: CP850\n"), Found{"charset 1"});
 }
 
+// The code page that the report shows the file's quoted texts through: the
+// first charset line before the first message, when it names a known one.
+TEST(SourceCheck, ReportsTheDeclaredCodePage)
+{
+    const struct {
+        std::string source;
+        const char* code_page;  // its name, or nullptr for none
+    } cases[] = {
+        {"1.0:a\n", nullptr},
+        {"# charset: CP866\n1.0:a\n", "CP866"},
+        {"#Charset :cp737 \r\n\n# charset: CP850\n1.0:a\n", "CP737"},  // the first declaration counts
+        {"# charset: CP1252\n# charset: CP850\n1.0:a\n", nullptr},     // so does an unknown one
+        {"1.0:a\n# charset: CP850\n", nullptr},                         // after the first message: a comment
+        {"bad line\n# charset: CP852\n1.0:a\n", "CP852"},              // a malformed line is no message
+    };
+    for (const auto& c : cases) {
+        MemoryByteSource memory{c.source};
+        const SourceCheck checked = check_source(memory.byte_source(), "NLS/TANGLOR.XX");
+        if (c.code_page == nullptr) {
+            EXPECT_EQ(checked.code_page, nullptr) << c.source;
+        } else {
+            ASSERT_NE(checked.code_page, nullptr) << c.source;
+            EXPECT_EQ(code_page_name(*checked.code_page), c.code_page) << c.source;
+        }
+    }
+}
+
 TEST(SourceCheck, ByteOrderMark)
 {
     const std::string mark = "\xEF\xBB\xBF";

@@ -1,38 +1,29 @@
 #include "check/json_writer.h"
 
 #include "catalogue/catalogue_text.h"
+#include "codepage/utf8.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <string>
 #include <vector>
 
 namespace {
 
-// The length of the valid UTF-8 sequence at the start of bytes, or 0 when
-// it does not start with one: no overlong forms, no surrogates, nothing
-// above U+10FFFF.
-std::size_t utf8_sequence_length(std::string_view bytes)
+// bytes with each byte as the character of the same number (U+0000 to
+// U+00FF) in UTF-8: what a consumer encodes as Latin-1 to have the bytes back.
+std::string bytes_as_characters(std::string_view bytes)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;  // the range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else return 0;
-    if (bytes.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
+    std::string characters;
+    characters.reserve(bytes.size() * 2);
+    for (const char c : bytes) append_utf8(characters, static_cast<unsigned char>(c));
+    return characters;
+}
+
+// Whether any byte of bytes is 0x80 or above.
+bool has_byte_from_0x80(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 void write_id_array(std::FILE* out, const std::vector<std::uint16_t>& ids)
@@ -53,7 +44,7 @@ void write_json_string(std::FILE* out, std::string_view bytes)
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte >= 0x80) {
-            const std::size_t length = utf8_sequence_length(bytes.substr(i));
+            const std::size_t length = decode_utf8(bytes, i).length;
             if (length == 0) {
                 std::fprintf(out, "\\u%04X", unsigned{byte});
                 ++i;
@@ -78,7 +69,7 @@ void write_json_string(std::FILE* out, std::string_view bytes)
     std::fputc('"', out);
 }
 
-void write_json_finding(std::FILE* out, const Finding& finding)
+void write_json_finding(std::FILE* out, const Finding& finding, const CodePage* code_page)
 {
     std::fputs("{\"path\": ", out);
     write_json_string(out, finding.path);
@@ -88,16 +79,27 @@ void write_json_finding(std::FILE* out, const Finding& finding)
     if (finding.id) std::fprintf(out, "\"%s\"", message_id_text(*finding.id).chars);
     else std::fputs("null", out);
     std::fputs(", \"message\": ", out);
-    write_json_string(out, finding.message);
+    write_json_string(out, readable_text(finding.message, code_page));
+    // Only a byte from 0x80 up makes the readable text differ from the
+    // bytes, or read like other bytes (an undefined byte 0xD5 and the four
+    // ASCII bytes \xD5 read alike): then the exact bytes come too.
+    if (has_byte_from_0x80(finding.message)) {
+        std::fputs(", \"message_bytes\": ", out);
+        write_json_string(out, bytes_as_characters(finding.message));
+    }
     std::fputc('}', out);
 }
 
-void write_json_language(std::FILE* out, std::string_view code, std::string_view path, const LanguageCheck& check)
+void write_json_language(std::FILE* out, std::string_view code, std::string_view path, const LanguageCheck& check,
+                         const CodePage* code_page)
 {
     std::fputs("{\"code\": ", out);
     write_json_string(out, code);
     std::fputs(", \"path\": ", out);
     write_json_string(out, path);
+    std::fputs(", \"charset\": ", out);
+    if (code_page != nullptr) write_json_string(out, code_page_name(*code_page));
+    else std::fputs("null", out);
     std::fprintf(out, ", \"messages\": %" PRIu64 ", \"translated\": %" PRIu64 ", \"percent\": ",
                  std::uint64_t{check.messages}, std::uint64_t{check.translated});
     if (const std::optional<double> percent = translated_percent(check)) std::fprintf(out, "%.1f", *percent);
@@ -111,7 +113,7 @@ void write_json_language(std::FILE* out, std::string_view code, std::string_view
     std::fputs(", \"findings\": [", out);
     for (std::size_t i = 0; i < check.findings.size(); ++i) {
         std::fputs(i == 0 ? "\n    " : ",\n    ", out);
-        write_json_finding(out, check.findings[i]);
+        write_json_finding(out, check.findings[i], code_page);
     }
     std::fputs(check.findings.empty() ? "]" : "\n  ]", out);
     // Only a list that was cut says so, and how much of it there was.

@@ -244,6 +244,7 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     checker.list_missing_only();
     if (is_reference) checker.build_reference(language.code);
     SourceCheck source_check = check_source(file_byte_source(source), language.path, finding_limit, &checker);
+    language.code_page = source_check.code_page;
     if (source_check.read_error) {
         // Part of a source is no language to compare.
         language.check.findings = std::move(source_check.findings);

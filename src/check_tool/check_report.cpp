@@ -46,7 +46,7 @@ void write_missing(std::FILE* out, const CheckReport& report, const CheckedLangu
 {
     if (language.missing_findings.empty()) return;
     if (verbose) {
-        for (const Finding& finding : language.missing_findings) write_finding_line(out, finding);
+        for (const Finding& finding : language.missing_findings) write_finding_line(out, finding, language.code_page);
         return;
     }
     const std::vector<std::string> ranges = id_range_list(language.check.missing, report.reference_order);
@@ -55,7 +55,7 @@ void write_missing(std::FILE* out, const CheckReport& report, const CheckedLangu
     line.id.reset();
     line.message = missing_summary_text(language.check.missing.size(), std::span(ranges).first(shown),
                                         ranges.size() - shown);
-    write_finding_line(out, line);
+    write_finding_line(out, line, language.code_page);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void write_text_report(std::FILE* out, const CheckReport& report, bool verbose)
 {
     bool any_finding = false;
     for (const CheckedLanguage& language : report.languages) {
-        for (const Finding& finding : language.check.findings) write_finding_line(out, finding);
+        for (const Finding& finding : language.check.findings) write_finding_line(out, finding, language.code_page);
         if (language.check.findings_left_out != 0) {
             std::fputs(more_findings_text(language.check.findings_left_out, language.path).c_str(), out);
         }
@@ -95,7 +95,7 @@ void write_json_report(std::FILE* out, const CheckReport& report)
     const char* separator = "\n  ";
     for (const CheckedLanguage& language : report.languages) {
         std::fputs(separator, out);
-        write_json_language(out, language.code, language.path, language.check);
+        write_json_language(out, language.code, language.path, language.check, language.code_page);
         separator = ",\n  ";
     }
     std::fprintf(out, "%s], \"errors\": %zu, \"warnings\": %zu}\n", report.languages.empty() ? "" : "\n",

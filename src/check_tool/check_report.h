@@ -3,6 +3,7 @@
 #pragma once
 
 #include "check/language_check.h"
+#include "codepage/code_page.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,10 @@ struct CheckedLanguage {
     std::string code;  // "FR"
     std::string path;  // as opened here: NLS/TANGLOR.FR
     bool readable = false;
+    // The code page its source declares (nullptr: none known). Every finding
+    // of the language names its own file, and every text the report quotes
+    // from that file is shown through this code page.
+    const CodePage* code_page = nullptr;
     LanguageCheck check;  // findings: the source's and the comparison's, merged; the missing
                           // messages not among them but in missing_findings (JSON: among them)
     // One finding for each missing message, on the language's file as a whole,

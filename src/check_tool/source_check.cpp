@@ -249,6 +249,7 @@ SourceCheck check_source(ByteSource source, const std::string& path, std::size_t
         }
     }
     SourceCheck& result = checker.result;
+    result.code_page = checker.code_page;
     checker.findings.move_into(result.findings, result.findings_left_out, result.errors, result.warnings);
     if (status == ReadStatus::read_error) {
         // The reason nothing is compared is shown whatever else was left out.

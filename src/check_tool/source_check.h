@@ -6,6 +6,7 @@
 
 #include "check/language_check.h"
 #include "check/language_checker.h"
+#include "codepage/code_page.h"
 #include "source/source_reader.h"
 
 #include <cstdint>
@@ -20,6 +21,10 @@ struct SourceCheck {
     std::size_t errors = 0;             // of all findings, those left out too
     std::size_t warnings = 0;
     bool read_error = false;
+    // The code page the source declares in a "# charset:" line before its
+    // first message, the one its texts are shown in; nullptr without a
+    // declaration or for a name of no known code page.
+    const CodePage* code_page = nullptr;
 };
 
 // Reads every line of source, naming it path in the findings, and keeps the

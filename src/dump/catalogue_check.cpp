@@ -58,7 +58,7 @@ void write_text_language(std::FILE* out, LanguageCode code, const LanguageCheck&
     write_id_list(out, "repeated", check.repeated);
     write_id_list(out, "lacks", check.missing);
     write_id_list(out, "only here", check.only_here);
-    for (const Finding& finding : check.findings) write_finding_line(out, finding);
+    for (const Finding& finding : check.findings) write_finding_line(out, finding, nullptr);
 }
 
 std::string_view code_bytes(const LanguageCode& code) { return {code.c_str(), 2}; }
@@ -114,7 +114,7 @@ CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> fi
             write_text_language(out, entry.code, check);
         } else {
             std::fputs(first_language ? "\n  " : ",\n  ", out);
-            write_json_language(out, code_bytes(entry.code), path, check);
+            write_json_language(out, code_bytes(entry.code), path, check, nullptr);
         }
         first_language = false;
     }
