@@ -18,13 +18,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string usage = "usage: kaldrun-dump [--lang XX | --check [--json] [--strict]] FILE\n";
+const std::string usage = "usage: kaldrun-dump [--charset CPnnn] [--lang XX | --check [--json] [--strict]\n"
+                          "                    [--require-complete]] FILE\n";
 
 // The worked example: EN at 4 (block at 8, 29 bytes), FR at 37 (block at 41,
 // 18 bytes).
 const std::string en_entry = catalogue_entry("EN", record(0x0100, "File not found") + record(0x0205, "Done") + end_record);
 const std::string fr_entry = catalogue_entry("FR", record(0x0100, "Introuvable") + end_record);
 const std::string worked_example = catalogue_signature_bytes + en_entry + fr_entry;
+
+// Greek in CP737 that swaps EN's conversions: "%u αρχεία: %s".
+const std::string greek_example =
+    catalogue_signature_bytes + catalogue_entry("EN", record(0x0101, "%s: %u files") + end_record)
+    + catalogue_entry("GR", record(0x0101, "%u \x98\xA8\xAE\x9C\xE5\x98: %s") + end_record);
 
 struct File {
     fs::path path;
@@ -140,12 +146,41 @@ std::vector<DumpCase> dump_cases()
          "  lacks: 2.5\n"
          "tanglor.lng:26: warning: 2.5: missing from FR; add a translation of this message there\n",
          "", 0},
+        // --strict leaves missing messages warnings; --require-complete
+        // makes them errors.
         {"CheckWarningsOnlyStrict", example, {}, {"--check", "--strict", "tanglor.lng"},
          "catalogue file: valid, 2 languages, compared with EN\n"
          "EN: 2 messages\n"
          "FR: 1 message\n"
          "  lacks: 2.5\n"
          "tanglor.lng:26: warning: 2.5: missing from FR; add a translation of this message there\n",
+         "", 0},
+        {"CheckWarningsOnlyRequireComplete", example, {}, {"--check", "--require-complete", "tanglor.lng"},
+         "catalogue file: valid, 2 languages, compared with EN\n"
+         "EN: 2 messages\n"
+         "FR: 1 message\n"
+         "  lacks: 2.5\n"
+         "tanglor.lng:26: error: 2.5: missing from FR; add a translation of this message there\n",
+         "", 1},
+        {"CheckStrictMakesOtherWarningsErrors", project, {"en", "fr"}, {"--check", "--strict", "tanglor.lng"},
+         "catalogue file: valid, 2 languages, compared with EN\n"
+         "EN: 4 messages\n"
+         "FR: 3 messages\n"
+         "  lacks: 1.1 3.0\n"
+         "  only here: 9.9\n"
+         "tanglor.lng:82: error: 9.9: not in EN; remove it, or add it to EN first\n"
+         "tanglor.lng:26: warning: 1.1: missing from FR; add a translation of this message there\n"
+         "tanglor.lng:43: warning: 3.0: missing from FR; add a translation of this message there\n",
+         "", 1},
+
+        // --- Texts through a code page: the findings quote them in UTF-8,
+        // and the path, given in UTF-8, is not taken for a text.
+        {"CheckCharsetKeepsThePath", {file("κατάλογος.lng", greek_example)}, {},
+         {"--check", "--charset", "CP737", "κατάλογος.lng"},
+         "catalogue file: valid, 2 languages, compared with EN\n"
+         "EN: 1 message\n"
+         "GR: 1 message\n"
+         "κατάλογος.lng:31: error: 1.1: conversions %u %s here, %s %u in EN (κατάλογος.lng, offset 8)\n",
          "", 1},
         {"CheckJsonToFullDisk", example, {}, {"--check", "--json", "tanglor.lng"}, "",
          "kaldrun-dump: cannot write the results\n", 1, true},
@@ -187,6 +222,20 @@ std::vector<DumpCase> dump_cases()
         usage_error("JsonWithoutCheck", {"--json", "tanglor.lng"}, "--json goes with --check only"),
         usage_error("StrictWithLang", {"--strict", "--lang", "fr", "tanglor.lng"}, "--strict goes with --check only"),
         usage_error("JsonTwice", {"--check", "--json", "--json", "tanglor.lng"}, "option given twice: --json"),
+        usage_error("RequireCompleteWithoutCheck", {"--require-complete", "tanglor.lng"},
+                    "--require-complete goes with --check only"),
+        usage_error("RequireCompleteTwice", {"--check", "--require-complete", "--require-complete", "tanglor.lng"},
+                    "option given twice: --require-complete"),
+        usage_error("CharsetWithoutCodePage", {"--charset"}, "--charset needs a code page"),
+        usage_error("CharsetTwice", {"--charset", "CP850", "--charset", "CP850", "tanglor.lng"},
+                    "option given twice: --charset"),
+        // Worded as kaldrun-po words it; a name is whole ("CP0850" is none).
+        usage_error("CharsetUnknown", {"--charset", "CP0850", "tanglor.lng"},
+                    "unknown code page \"CP0850\"; the code pages are CP437, CP737, CP775, CP850, CP852, CP855, "
+                    "CP857, CP858, CP860, CP861, CP862, CP863, CP865, CP866, CP869"),
+        usage_error("CharsetUtf8", {"--check", "--charset", "UTF-8", "tanglor.lng"},
+                    "unknown code page \"UTF-8\"; the code pages are CP437, CP737, CP775, CP850, CP852, CP855, "
+                    "CP857, CP858, CP860, CP861, CP862, CP863, CP865, CP866, CP869"),
     };
 }
 

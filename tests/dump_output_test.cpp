@@ -62,7 +62,7 @@ TEST(Listing, HeaderPerLanguage_CodesOutsidePrintableAsciiEscaped)
     const Bytes file = bytes_of(signature + catalogue_entry("EN", record(0x0100, "a") + record(0x0205, "Done") + end_record)
                                 + catalogue_entry("\x01 ", end_record) + catalogue_entry("FR", record(0x0100, "b") + end_record));
     // EN block: 5 + 8 + 3 = 16 bytes; FR: 5 + 3 = 8.
-    EXPECT_EQ(written([&](std::FILE* out) { write_listing(out, file, CatalogueKind::catalogue_file); }),
+    EXPECT_EQ(written([&](std::FILE* out) { write_listing(out, file, CatalogueKind::catalogue_file, nullptr); }),
               "# catalogue file, 3 languages\n"
               "\n"
               "# EN: block length 16, 2 messages\n"
@@ -75,7 +75,7 @@ TEST(Listing, HeaderPerLanguage_CodesOutsidePrintableAsciiEscaped)
               "1.0:b\n");
 
     const Bytes alone = bytes_of(signature);
-    EXPECT_EQ(written([&](std::FILE* out) { write_listing(out, alone, CatalogueKind::catalogue_file); }),
+    EXPECT_EQ(written([&](std::FILE* out) { write_listing(out, alone, CatalogueKind::catalogue_file, nullptr); }),
               "# catalogue file, 0 languages\n");
 }
 
@@ -155,7 +155,7 @@ TEST_P(CheckReport, Writes)
     const ReportCase& c = GetParam();
     const Bytes file = bytes_of(c.bytes);
     ASSERT_EQ(check_catalogue(file, c.kind).fault, CatalogueFault::none);
-    EXPECT_EQ(written([&](std::FILE* out) { write_check_report(out, file, c.kind, "t.lng", CheckReportForm::text); }), c.report);
+    EXPECT_EQ(written([&](std::FILE* out) { write_check_report(out, file, c.kind, "t.lng", {}); }), c.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckReport, testing::ValuesIn(report_cases()),

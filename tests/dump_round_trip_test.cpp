@@ -136,6 +136,60 @@ TEST(RoundTrip, ExampleProjectThroughListing)
     expect_same(first, compile(again, listed));
 }
 
+// Sources in DOS code pages, Russian in CP866 and Greek in CP737.
+std::vector<Source> code_page_sources()
+{
+    std::vector<Source> sources;
+    for (const char* code : {"EN", "RU", "GR"}) {
+        std::ifstream in(fs::path(KALDRUN_GOLDEN_DIR) / "dump-check-inputs/charset-project" / source_path(code),
+                         std::ios::binary);
+        sources.emplace_back(code, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        EXPECT_FALSE(sources.back().second.empty()) << "source " << code;
+    }
+    return sources;
+}
+
+// --lang with --charset: the source starts with the charset line, then the
+// text bytes unchanged; kaldrun takes the line for a comment, so the written
+// sources compile to the same catalogue, which gives the same sources again;
+// and kaldrun-check and kaldrun-po read the texts in the code page named.
+TEST(RoundTrip, CodePageSourcesThroughLangWithCharset)
+{
+    const std::vector<Source> sources = code_page_sources();
+    const std::vector<std::pair<std::string, std::string>> code_pages = {{"EN", "CP437"}, {"RU", "CP866"},
+                                                                          {"GR", "cp737"}};
+    ScratchDirectory original;
+    const Compiled first = compile(original, sources);
+    ASSERT_TRUE(first.catalogue);
+
+    std::vector<Source> dumped;
+    for (const auto& [code, code_page] : code_pages) {
+        const std::string written = dump(original, {"--lang", code, "--charset", code_page, "tanglor.lng"});
+        const std::string charset_line = "# charset: CP" + code_page.substr(2) + "\n";
+        EXPECT_EQ(written, charset_line + dump(original, {"--lang", code, "tanglor.lng"}));
+        dumped.emplace_back(code, written);
+    }
+
+    ScratchDirectory again;
+    expect_same(first, compile(again, dumped));
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        EXPECT_EQ(dump(again, {"--lang", code_pages[i].first, "--charset", code_pages[i].second, "tanglor.lng"}),
+                  dumped[i].second);
+    }
+
+    // Without the charset line kaldrun-check warns that RU's and GR's
+    // non-ASCII bytes have no code page, and kaldrun-po refuses to export.
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {"--json"}, again.path());
+    EXPECT_EQ(check.standard_output.find("\"check\": \"charset\""), std::string::npos) << check.standard_output;
+    const ProgramResult exported = run_program(KALDRUN_PO_BINARY, {"export", "ru", "gr"}, again.path());
+    ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+    const std::optional<std::string> russian = again.read_file("po/ru.po");
+    const std::optional<std::string> greek = again.read_file("po/gr.po");
+    ASSERT_TRUE(russian && greek);
+    EXPECT_NE(russian->find("msgstr \"Файл не найден: %s\""), std::string::npos) << *russian;
+    EXPECT_NE(greek->find("msgstr \"Δεν βρέθηκε το αρχείο: %s\""), std::string::npos) << *greek;
+}
+
 // A source of random lines from a fixed seed: comments, empty lines and
 // entries whose numbers have leading zeros, wrap past 65535 or reach past
 // 255, whose texts hold any byte but NUL, CR and LF and may start or end with

@@ -1,6 +1,7 @@
 #include "check/json_writer.h"
 
 #include "catalogue/catalogue_text.h"
+#include "check/finding_text.h"
 #include "codepage/utf8.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ void write_json_finding(std::FILE* out, const Finding& finding, const CodePage* 
     if (finding.id) std::fprintf(out, "\"%s\"", message_id_text(*finding.id).chars);
     else std::fputs("null", out);
     std::fputs(", \"message\": ", out);
-    write_json_string(out, readable_text(finding.message, code_page));
+    write_json_string(out, readable_message(finding, code_page));
     // Only a byte from 0x80 up makes the readable text differ from the
     // bytes, or read like other bytes (an undefined byte 0xD5 and the four
     // ASCII bytes \xD5 read alike): then the exact bytes come too.

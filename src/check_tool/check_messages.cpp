@@ -137,16 +137,6 @@ static std::string hex_byte_text(unsigned char byte)
     return text;
 }
 
-std::string undefined_byte_text(std::uint16_t message_id, unsigned char byte, std::size_t offset,
-                                std::string_view code_page)
-{
-    const std::string page(code_page);
-    return std::string(message_id_text(message_id).chars) + ": byte " + hex_byte_text(byte) + " at byte " +
-           std::to_string(offset) + " is not a character of " + page +
-           ", the source's declared code page: the program shows no letter for it; write the character in " + page +
-           ", or correct the charset line";
-}
-
 std::string no_declared_code_page_text(unsigned char byte)
 {
     return "charset: byte " + hex_byte_text(byte) +

@@ -35,9 +35,8 @@ std::string utf8_text();
 std::string utf8_line_text();
 // The charset line names no code page kaldrun-po knows.
 std::string unknown_code_page_text(std::string_view name);
-// A message's byte that the declared code page leaves undefined.
-std::string undefined_byte_text(std::uint16_t message_id, unsigned char byte, std::size_t offset,
-                                std::string_view code_page);
+// A message's byte that the declared code page leaves undefined: worded in
+// check/charset_text.h, which kaldrun-dump --check shares.
 // A non-ASCII byte in a message of a source that declares no code page.
 std::string no_declared_code_page_text(unsigned char byte);
 std::string trailing_space_text(std::uint16_t message_id);

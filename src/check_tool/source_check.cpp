@@ -1,5 +1,6 @@
 #include "check_tool/source_check.h"
 
+#include "check/charset_text.h"
 #include "check/finding_list.h"
 #include "check_tool/check_messages.h"
 #include "codepage/code_page.h"
@@ -170,7 +171,9 @@ struct SourceChecker {
             if (code_page != nullptr) {
                 if (character_of_byte(*code_page, byte) != undefined_character) continue;
                 add(line.number, Severity::error, CheckName::charset,
-                    undefined_byte_text(line.message_id, byte, at, code_page_name(*code_page)), line.message_id);
+                    undefined_byte_text(line.message_id, byte, at, code_page_name(*code_page),
+                                        CodePageOrigin::charset_line),
+                    line.message_id);
                 return;
             }
             if (!declared && first_undeclared_line == 0) {

@@ -34,6 +34,16 @@ const CodePage* code_page_named(std::string_view name)
 
 std::string code_page_name(const CodePage& code_page) { return "CP" + std::to_string(code_page.number); }
 
+std::string code_page_names()
+{
+    std::string names;
+    for (const CodePage& code_page : code_pages()) {
+        if (!names.empty()) names += ", ";
+        names += code_page_name(code_page);
+    }
+    return names;
+}
+
 char32_t character_of_byte(const CodePage& code_page, unsigned char byte)
 {
     if (byte < 0x80) return byte;

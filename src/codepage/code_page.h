@@ -38,6 +38,10 @@ bool is_charset_declaration(std::string_view comment, std::string& name);
 // The name "CPnnn".
 std::string code_page_name(const CodePage& code_page);
 
+// The names of every built-in code page, in ascending number, separated by
+// ", ": what a message naming the code pages to choose from lists.
+std::string code_page_names();
+
 // The character that byte shows: the byte itself below 0x80, else the table's
 // character, undefined_character when the code page leaves the byte undefined.
 char32_t character_of_byte(const CodePage& code_page, unsigned char byte);

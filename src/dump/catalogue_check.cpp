@@ -1,11 +1,13 @@
 #include "dump/catalogue_check.h"
 
 #include "catalogue/catalogue_text.h"
+#include "check/charset_text.h"
 #include "check/finding_text.h"
 #include "check/json_writer.h"
 #include "check/language_check.h"
 #include "dump/report_words.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -51,23 +53,79 @@ void write_id_list(std::FILE* out, const char* label, const std::vector<std::uin
     std::fputc('\n', out);
 }
 
-void write_text_language(std::FILE* out, LanguageCode code, const LanguageCheck& check)
+void write_text_language(std::FILE* out, LanguageCode code, const LanguageCheck& check, const CodePage* code_page)
 {
     write_language_code(out, code);
     std::fprintf(out, ": %lu message%s\n", static_cast<unsigned long>(check.messages), plural(check.messages));
     write_id_list(out, "repeated", check.repeated);
     write_id_list(out, "lacks", check.missing);
     write_id_list(out, "only here", check.only_here);
-    for (const Finding& finding : check.findings) write_finding_line(out, finding, nullptr);
+    for (const Finding& finding : check.findings) write_finding_line(out, finding, code_page);
 }
 
 std::string_view code_bytes(const LanguageCode& code) { return {code.c_str(), 2}; }
 
+// The charset findings of a language's messages: one error for each message
+// that holds a byte code_page leaves undefined, at its first such byte, in
+// the order of the messages.
+std::vector<Finding> charset_findings(const std::vector<CheckedMessage>& messages, std::string_view path,
+                                      const CodePage& code_page)
+{
+    std::vector<Finding> findings;
+    for (const CheckedMessage& message : messages) {
+        for (std::size_t at = 0; at < message.text.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(message.text[at]);
+            if (character_of_byte(code_page, byte) != undefined_character) continue;
+            findings.push_back({std::string(path), message.position, PlaceKind::offset, Severity::error,
+                                CheckName::charset, message.id,
+                                undefined_byte_text(message.id, byte, at, code_page_name(code_page),
+                                                    CodePageOrigin::charset_option)});
+            break;
+        }
+    }
+    return findings;
+}
+
+// Merges the charset findings (in position order) into the language's own
+// findings, which are in position order before the missing messages': a
+// record's charset finding comes before its other findings, as kaldrun-check
+// reports a line's bytes before the comparison of its message.
+void add_charset_findings(std::vector<Finding>&& charset, LanguageCheck& check)
+{
+    if (charset.empty()) return;
+    std::vector<Finding> own = std::move(check.findings);
+    const auto missing_start = std::find_if(own.begin(), own.end(),
+                                            [](const Finding& finding) { return finding.check == CheckName::missing; });
+    std::vector<Finding> merged;
+    merged.reserve(own.size() + charset.size());
+    std::merge(std::make_move_iterator(charset.begin()), std::make_move_iterator(charset.end()),
+               std::make_move_iterator(own.begin()), std::make_move_iterator(missing_start),
+               std::back_inserter(merged),
+               [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    std::move(missing_start, own.end(), std::back_inserter(merged));
+    check.errors += charset.size();
+    check.findings = std::move(merged);
+}
+
+// The severities that --strict and --require-complete give, with the
+// language's counts made to agree.
+void apply_severities(LanguageCheck& check, bool strict, bool require_complete)
+{
+    if (!strict && !require_complete) return;
+    check.errors = 0;
+    check.warnings = 0;
+    for (Finding& finding : check.findings) {
+        if (finding.check == CheckName::missing ? require_complete : strict) finding.severity = Severity::error;
+        ++(finding.severity == Severity::error ? check.errors : check.warnings);
+    }
+}
+
 } // namespace
 
 CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind,
-                               std::string_view path, CheckReportForm form)
+                               std::string_view path, const CheckReportOptions& options)
 {
+    const CheckReportForm form = options.form;
     const CatalogueEntries entries = catalogue_entries(file, kind);
     const std::optional<LanguageEntry> reference_entry = find_reference_entry(entries);
 
@@ -104,17 +162,21 @@ CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> fi
         // with itself it lacks nothing, has nothing of its own and keeps its
         // conversions.
         const bool is_source_language = entry.offset == reference_entry->offset && entry.code.is_default();
-        const LanguageCheck check = check_language(messages, path, code_bytes(entry.code), PlaceKind::offset,
-                                                   &reference, is_source_language);
+        LanguageCheck check = check_language(messages, path, code_bytes(entry.code), PlaceKind::offset, &reference,
+                                             is_source_language);
+        if (options.code_page != nullptr) {
+            add_charset_findings(charset_findings(messages, path, *options.code_page), check);
+        }
+        apply_severities(check, options.strict, options.require_complete);
         for (const Finding& finding : check.findings) {
             if (finding.severity == Severity::error) ++totals.errors;
             else ++totals.warnings;
         }
         if (form == CheckReportForm::text) {
-            write_text_language(out, entry.code, check);
+            write_text_language(out, entry.code, check, options.code_page);
         } else {
             std::fputs(first_language ? "\n  " : ",\n  ", out);
-            write_json_language(out, code_bytes(entry.code), path, check, nullptr);
+            write_json_language(out, code_bytes(entry.code), path, check, options.code_page);
         }
         first_language = false;
     }

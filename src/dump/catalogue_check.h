@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalogue/catalogue_reader.h"
+#include "codepage/code_page.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -12,6 +13,15 @@
 #include <string_view>
 
 enum class CheckReportForm { text, json };
+
+struct CheckReportOptions {
+    CheckReportForm form = CheckReportForm::text;
+    // The code page of every text of the file, given with --charset; nullptr
+    // when it is not known.
+    const CodePage* code_page = nullptr;
+    bool strict = false;            // every finding but a missing message is an error
+    bool require_complete = false;  // a missing message is an error
+};
 
 struct CheckTotals {
     std::size_t errors = 0;
@@ -39,8 +49,21 @@ struct CheckTotals {
 // The JSON form is one document:
 //   {"reference": "EN" or null, "languages": [LANGUAGE...], "errors": N, "warnings": N}
 //
+// With a code page, a message's first byte that the code page leaves
+// undefined is an error (check charset) at the message's record, worded as
+// kaldrun-check words it of a source (check/charset_text.h), placed before
+// the record's other findings. A finding's message shows the message texts
+// it quotes in UTF-8 through the code page, and a byte that the code page
+// leaves undefined, or any byte from 0x80 up without a code page, as \xNN;
+// the file's path, which the finding of a conversion names, is kept as it
+// was given.
+//
+// --strict makes every finding but a missing message an error, and
+// --require-complete a missing message, as kaldrun-check does; the report
+// shows the severities so changed.
+//
 // The languages are read, checked and written one at a time: the memory
 // taken beyond the file is that of the reference and of one language.
 // Returns the number of error and warning findings.
 CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind,
-                               std::string_view path, CheckReportForm form);
+                               std::string_view path, const CheckReportOptions& options);

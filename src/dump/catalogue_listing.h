@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/catalogue_text.h"
+#include "codepage/code_page.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,16 @@ std::size_t count_messages(std::span<const unsigned char> block);
 // nothing else.
 void write_language_source(std::FILE* out, std::span<const unsigned char> block);
 
+// Writes the line "# charset: CPnnn" that makes kaldrun-check and kaldrun-po
+// read a language source's bytes in code_page; kaldrun reads it as a comment.
+void write_charset_line(std::FILE* out, const CodePage& code_page);
+
 // Lists a checked file of the given kind: a comment naming the kind and the
 // number of languages, then per language an empty line, a comment with its
-// code, block length and number of messages, and its message lines. Each
-// language's part on its own is a language source of that block.
-void write_listing(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind);
+// code, block length and number of messages, and its message lines. Without
+// a code page (nullptr) the texts' bytes are written unchanged, so that each
+// language's part on its own is a language source of that block; with one,
+// each text is shown in UTF-8 as readable_text gives it through that code
+// page, for a person to read.
+void write_listing(std::FILE* out, std::span<const unsigned char> file, CatalogueKind kind,
+                   const CodePage* code_page);

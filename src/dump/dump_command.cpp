@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_reader.h"
+#include "codepage/code_page.h"
 #include "dump/catalogue_check.h"
 #include "dump/catalogue_listing.h"
 #include "dump/report_words.h"
@@ -9,11 +10,15 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr char usage_line[] = "usage: kaldrun-dump [--lang XX | --check [--json] [--strict]] FILE\n";
+constexpr char usage_line[] =
+    "usage: kaldrun-dump [--charset CPnnn] [--lang XX | --check [--json] [--strict]\n"
+    "                    [--require-complete]] FILE\n";
 
 constexpr char version_line[] = "kaldrun-dump " KALDRUN_VERSION "\n";
 
@@ -34,15 +39,26 @@ constexpr char help_text[] =
     "               where OFFSET is the message record's byte offset in FILE.\n"
     "               Errors: printf conversions that differ from EN's in number,\n"
     "               order or type; %n; a '%' that starts no conversion (a warning\n"
-    "               in EN). Warnings: repeated, missing and only-here identifiers\n"
+    "               in EN); with --charset, a byte the code page leaves undefined.\n"
+    "               Warnings: repeated, missing and only-here identifiers\n"
+    "  --charset CPnnn\n"
+    "               the texts are in DOS code page nnn: the listing and --check's\n"
+    "               findings show them in UTF-8 (a byte the code page leaves\n"
+    "               undefined as \\xNN); --lang starts the source with the line\n"
+    "               \"# charset: CPnnn\" and writes the text bytes unchanged.\n"
+    "               Without it, --check shows text bytes from 0x80 up as \\xNN\n"
     "  --json       with --check: the report as one JSON document\n"
-    "  --strict     with --check: warnings count as errors for the exit status\n"
+    "  --strict     with --check: count warnings as errors, all but missing\n"
+    "               messages\n"
+    "  --require-complete\n"
+    "               with --check: count missing messages as errors\n"
     "  --help       show this help\n"
     "  --version    show the version\n"
     "\n"
     "Exit status: 0 valid file (and, with --check, no error found), 1 damaged or\n"
-    "unreadable file, no such language, or an error found by --check (or a\n"
-    "warning, with --strict), 2 usage error. Errors go to standard error.\n";
+    "unreadable file, no such language, or an error found by --check (or the\n"
+    "warnings that --strict or --require-complete count), 2 usage error. Errors go\n"
+    "to standard error.\n";
 
 enum class DumpMode { listing, language_source, check };
 
@@ -50,16 +66,32 @@ struct DumpOptions {
     DumpMode mode = DumpMode::listing;
     LanguageCode language_code = LanguageCode::from_stored(0, 0);  // for language_source
     const char* path = nullptr;
-    bool json = false;    // for check
-    bool strict = false;  // for check
+    const CodePage* code_page = nullptr;  // --charset; nullptr when not given
+    bool json = false;              // for check
+    bool strict = false;            // for check
+    bool require_complete = false;  // for check
 };
 
 enum class ParseOutcome { run, help, version, usage_error };
 
-void usage_error(std::FILE* err, const char* problem, const char* word)
+// Reports a usage problem, the problem and the word it is about on one line,
+// then the usage line.
+ParseOutcome usage_error(std::FILE* err, std::string_view problem, std::string_view word)
 {
-    std::fprintf(err, "kaldrun-dump: %s%s\n", problem, word);
+    std::fprintf(err, "kaldrun-dump: %.*s%.*s\n", static_cast<int>(problem.size()), problem.data(),
+                 static_cast<int>(word.size()), word.data());
     std::fputs(usage_line, err);
+    return ParseOutcome::usage_error;
+}
+
+// The flag that a word names among the options that only switch something
+// on, or nullptr when it names none of them.
+bool* flag_of(const char* word, DumpOptions& options)
+{
+    if (std::strcmp(word, "--json") == 0) return &options.json;
+    if (std::strcmp(word, "--strict") == 0) return &options.strict;
+    if (std::strcmp(word, "--require-complete") == 0) return &options.require_complete;
+    return nullptr;
 }
 
 // Fills options from the words after the program's name. Options come before
@@ -67,15 +99,13 @@ void usage_error(std::FILE* err, const char* problem, const char* word)
 ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& options, std::FILE* err)
 {
     bool mode_given = false;
+    bool charset_given = false;
     bool options_ended = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const char* word = words[i];
         const bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
         if (!is_option) {
-            if (options.path != nullptr) {
-                usage_error(err, "more than one file: ", word);
-                return ParseOutcome::usage_error;
-            }
+            if (options.path != nullptr) return usage_error(err, "more than one file: ", word);
             options.path = word;
             continue;
         }
@@ -86,54 +116,46 @@ ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& op
         if (std::strcmp(word, "--help") == 0) return ParseOutcome::help;
         if (std::strcmp(word, "--version") == 0) return ParseOutcome::version;
 
-        if (options.path != nullptr) {
-            usage_error(err, "option after the file: ", word);
-            return ParseOutcome::usage_error;
+        if (options.path != nullptr) return usage_error(err, "option after the file: ", word);
+        if (bool* flag = flag_of(word, options)) {
+            if (*flag) return usage_error(err, "option given twice: ", word);
+            *flag = true;
+            continue;
         }
-        if (std::strcmp(word, "--json") == 0 || std::strcmp(word, "--strict") == 0) {
-            bool& flag = word[2] == 'j' ? options.json : options.strict;
-            if (flag) {
-                usage_error(err, "option given twice: ", word);
-                return ParseOutcome::usage_error;
+        if (std::strcmp(word, "--charset") == 0) {
+            if (charset_given) return usage_error(err, "option given twice: ", word);
+            charset_given = true;
+            if (i + 1 == words.size()) return usage_error(err, "--charset needs a code page", "");
+            const char* name = words[++i];
+            options.code_page = code_page_named(name);
+            // Worded as kaldrun-po words it.
+            if (options.code_page == nullptr) {
+                return usage_error(err, "unknown code page \"" + std::string(name) + "\"; the code pages are ",
+                                   code_page_names());
             }
-            flag = true;
             continue;
         }
         const bool is_lang = std::strcmp(word, "--lang") == 0;
-        if (!is_lang && std::strcmp(word, "--check") != 0) {
-            usage_error(err, "unknown option ", word);
-            return ParseOutcome::usage_error;
-        }
-        if (mode_given) {
-            usage_error(err, "more than one of --lang and --check: ", word);
-            return ParseOutcome::usage_error;
-        }
+        if (!is_lang && std::strcmp(word, "--check") != 0) return usage_error(err, "unknown option ", word);
+        if (mode_given) return usage_error(err, "more than one of --lang and --check: ", word);
         mode_given = true;
         if (!is_lang) {
             options.mode = DumpMode::check;
             continue;
         }
-        if (i + 1 == words.size()) {
-            usage_error(err, "--lang needs a language code", "");
-            return ParseOutcome::usage_error;
-        }
+        if (i + 1 == words.size()) return usage_error(err, "--lang needs a language code", "");
         const char* word_of_code = words[++i];
         const std::optional<LanguageCode> code = LanguageCode::from_argument(word_of_code);
-        if (!code) {
-            usage_error(err, "a language code has two characters: ", word_of_code);
-            return ParseOutcome::usage_error;
-        }
+        if (!code) return usage_error(err, "a language code has two characters: ", word_of_code);
         options.mode = DumpMode::language_source;
         options.language_code = *code;
     }
-    if ((options.json || options.strict) && options.mode != DumpMode::check) {
-        usage_error(err, options.json ? "--json" : "--strict", " goes with --check only");
-        return ParseOutcome::usage_error;
+    if (options.mode != DumpMode::check) {
+        for (const char* flag : {"--json", "--strict", "--require-complete"}) {
+            if (*flag_of(flag, options)) return usage_error(err, flag, " goes with --check only");
+        }
     }
-    if (options.path == nullptr) {
-        usage_error(err, "no file given", "");
-        return ParseOutcome::usage_error;
-    }
+    if (options.path == nullptr) return usage_error(err, "no file given", "");
     return ParseOutcome::run;
 }
 
@@ -166,6 +188,7 @@ bool write_language(std::FILE* out, std::span<const unsigned char> file, Catalog
 {
     const LanguageLookup language = find_language(file, kind, options.language_code);
     if (language.found) {
+        if (options.code_page != nullptr) write_charset_line(out, *options.code_page);
         write_language_source(out, language.entry.block);
         return true;
     }
@@ -216,15 +239,16 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
     int exit_status = 0;
     switch (options.mode) {
     case DumpMode::listing:
-        write_listing(out, bytes, kind);
+        write_listing(out, bytes, kind, options.code_page);
         break;
     case DumpMode::language_source:
         if (!write_language(out, bytes, kind, options, err)) exit_status = 1;
         break;
     case DumpMode::check: {
-        const CheckTotals totals = write_check_report(out, bytes, kind, options.path,
-                                                      options.json ? CheckReportForm::json : CheckReportForm::text);
-        if (totals.errors != 0 || (options.strict && totals.warnings != 0)) exit_status = 1;
+        const CheckReportOptions report{options.json ? CheckReportForm::json : CheckReportForm::text,
+                                        options.code_page, options.strict, options.require_complete};
+        // --strict and --require-complete have made the warnings they count errors.
+        if (write_check_report(out, bytes, kind, options.path, report).errors != 0) exit_status = 1;
         break;
     }
     }

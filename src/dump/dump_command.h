@@ -22,5 +22,6 @@ inline constexpr char dump_out_of_memory_line[] = "kaldrun-dump: out of memory\n
 // Returns the exit status: 0 for a valid file, 1 for a file that cannot be
 // read or is damaged (with the reason and the offset), a language that the
 // file lacks, a failed write of the results, or --check's findings holding an
-// error (or, with --strict, a warning), 2 for a usage error.
+// error (or a warning that --strict or --require-complete counts as one), 2
+// for a usage error.
 int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* err);

@@ -1,4 +1,5 @@
 #include "platform/out_of_memory.h"
+#include "platform/utf8_console.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@ void report_refusal_and_exit()
 {
     std::fflush(stdout);
     std::fputs(refusal_message, stderr);
+    // _Exit runs no atexit function: what went to a console is shown first.
+    finish_console_output();
     std::_Exit(1);
 }
 

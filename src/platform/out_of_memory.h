@@ -4,8 +4,9 @@
 // From now on, an allocation through operator new that the system refuses
 // ends the program at once: what standard output holds so far is flushed,
 // message (a whole line, such as "kaldrun-dump: out of memory\n") goes to
-// standard error, and the exit status is 1, the status of any other failure
-// of the run. Without this the refusal would end the program by an uncaught
+// standard error, what show_utf8_on_console sends to a console is shown
+// (finish_console_output), and the exit status is 1, the status of any other
+// failure of the run. Without this the refusal would end the program by an uncaught
 // exception, with an abort's status that no caller expects. message must live
 // as long as the program.
 //

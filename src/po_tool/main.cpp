@@ -1,6 +1,7 @@
 #include "platform/file_replace.h"
 #include "platform/out_of_memory.h"
 #include "platform/process_start.h"
+#include "platform/utf8_console.h"
 #include "po_tool/po_command.h"
 #include "po_tool/po_messages.h"
 
@@ -21,6 +22,7 @@ void warn_of_leftover_new_file(const std::string& leftover_path, const std::stri
 int main(int argc, char* argv[])
 {
     if (!open_missing_standard_descriptors()) return 1;
+    show_utf8_on_console();
     end_program_when_memory_is_refused(po_out_of_memory_line);
     report_leftover_new_files_with(warn_of_leftover_new_file);
     return run_po({argv, static_cast<std::size_t>(argc)}, stdout, stderr);

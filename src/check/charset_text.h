@@ -1,0 +1,24 @@
+// The wording of a charset finding that kaldrun-check (of a source's bytes
+// against its "# charset:" line) and kaldrun-dump --check (of a catalogue's
+// bytes against --charset) both report, so that the two tools say it alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Where the code page that a text is judged by was named.
+enum class CodePageOrigin : std::uint8_t {
+    charset_line,    // the source's "# charset:" line
+    charset_option,  // kaldrun-dump's --charset
+};
+
+// A message's byte that the code page leaves undefined, the offset counted
+// from the text's first byte (0), the code page by its name ("CP857"):
+//   1.1: byte 0xD5 at byte 4 is not a character of CP857, the source's declared code page: the program
+//   shows no letter for it; write the character in CP857, or correct the charset line
+// with "the code page given with --charset" and "or give the texts' code page with --charset" for
+// charset_option.
+std::string undefined_byte_text(std::uint16_t message_id, unsigned char byte, std::size_t offset,
+                                std::string_view code_page, CodePageOrigin origin);
