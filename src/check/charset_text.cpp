@@ -11,7 +11,7 @@ std::string undefined_byte_text(std::uint16_t message_id, unsigned char byte, st
     std::snprintf(hex, sizeof hex, "0x%02X", byte);
     const std::string page(code_page);
     const bool from_line = origin == CodePageOrigin::charset_line;
-    return std::string(message_id_text(message_id).chars) + ": byte " + hex + " at byte " + std::to_string(offset) +
+    return std::string(message_id_text(message_id).chars) + ": byte " + hex + " at byte " + std::to_string(offset + 1) +
            " is not a character of " + page +
            (from_line ? ", the source's declared code page" : ", the code page given with --charset") +
            ": the program shows no letter for it; write the character in " + page +

@@ -14,9 +14,10 @@ enum class CodePageOrigin : std::uint8_t {
     charset_option,  // kaldrun-dump's --charset
 };
 
-// A message's byte that the code page leaves undefined, the offset counted
-// from the text's first byte (0), the code page by its name ("CP857"):
-//   1.1: byte 0xD5 at byte 4 is not a character of CP857, the source's declared code page: the program
+// A message's byte that the code page leaves undefined, at offset from the
+// text's start (0), told as the byte's place counted from 1, as every finding
+// counts the bytes of a text; the code page by its name ("CP857"):
+//   1.1: byte 0xD5 at byte 5 is not a character of CP857, the source's declared code page: the program
 //   shows no letter for it; write the character in CP857, or correct the charset line
 // with "the code page given with --charset" and "or give the texts' code page with --charset" for
 // charset_option.
