@@ -23,3 +23,13 @@ enum class CodePageOrigin : std::uint8_t {
 // charset_option.
 std::string undefined_byte_text(std::uint16_t message_id, unsigned char byte, std::size_t offset,
                                 std::string_view code_page, CodePageOrigin origin);
+
+// A catalogue's texts of one language that look like UTF-8 (each byte from
+// 0x80 up part of a UTF-8 character): all of them, told once at the first
+// such message, or one message among texts in a code page:
+//   1.0: this language's texts look like UTF-8 (from this message on): the program shows its texts in a
+//   DOS code page, where these bytes show as other characters; compile them from a source in the code page
+//   2.4: this text looks like UTF-8, unlike the language's other texts: the program shows its texts in a DOS
+//   code page, where these bytes show as other characters; write it in the code page of the others
+std::string utf8_language_text(std::uint16_t message_id);
+std::string utf8_message_text(std::uint16_t message_id);

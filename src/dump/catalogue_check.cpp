@@ -5,6 +5,7 @@
 #include "check/finding_text.h"
 #include "check/json_writer.h"
 #include "check/language_check.h"
+#include "codepage/utf8.h"
 #include "dump/report_words.h"
 
 #include <algorithm>
@@ -86,24 +87,68 @@ std::vector<Finding> charset_findings(const std::vector<CheckedMessage>& message
     return findings;
 }
 
-// Merges the charset findings (in position order) into the language's own
-// findings, which are in position order before the missing messages': a
-// record's charset finding comes before its other findings, as kaldrun-check
-// reports a line's bytes before the comparison of its message.
-void add_charset_findings(std::vector<Finding>&& charset, LanguageCheck& check)
+// The utf8 findings of a language's messages: a text whose bytes from 0x80
+// up are all parts of UTF-8 characters, one at least, was written in UTF-8,
+// not in a DOS code page. When every such text of the language is, the
+// language is told of once, at the first; else each such text.
+std::vector<Finding> utf8_findings(const std::vector<CheckedMessage>& messages, std::string_view path)
 {
-    if (charset.empty()) return;
+    std::vector<const CheckedMessage*> in_utf8;
+    bool other_bytes = false;
+    for (const CheckedMessage& message : messages) {
+        bool sequences = false;
+        bool others = false;
+        for (std::size_t at = 0; at < message.text.size();) {
+            if (static_cast<unsigned char>(message.text[at]) < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = decode_utf8(message.text, at).length;
+            if (length == 0) {
+                others = true;
+                ++at;
+            } else {
+                sequences = true;
+                at += length;
+            }
+        }
+        if (others) other_bytes = true;
+        else if (sequences) in_utf8.push_back(&message);
+    }
+    std::vector<Finding> findings;
+    if (in_utf8.empty()) return findings;
+    const auto finding_at = [&](const CheckedMessage& message, std::string text) {
+        return Finding{std::string(path), message.position, PlaceKind::offset, Severity::warning, CheckName::utf8,
+                       message.id, std::move(text)};
+    };
+    if (!other_bytes) {
+        findings.push_back(finding_at(*in_utf8.front(), utf8_language_text(in_utf8.front()->id)));
+        return findings;
+    }
+    for (const CheckedMessage* message : in_utf8) findings.push_back(finding_at(*message, utf8_message_text(message->id)));
+    return findings;
+}
+
+// Merges findings of the messages' bytes (in position order) into the
+// language's own findings, which are in position order before the missing
+// messages': a record's byte findings come before its other findings, as
+// kaldrun-check reports a line's bytes before the comparison of its message.
+void add_byte_findings(std::vector<Finding>&& found, LanguageCheck& check)
+{
+    if (found.empty()) return;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    for (const Finding& finding : found) ++(finding.severity == Severity::error ? check.errors : check.warnings);
     std::vector<Finding> own = std::move(check.findings);
     const auto missing_start = std::find_if(own.begin(), own.end(),
                                             [](const Finding& finding) { return finding.check == CheckName::missing; });
     std::vector<Finding> merged;
-    merged.reserve(own.size() + charset.size());
-    std::merge(std::make_move_iterator(charset.begin()), std::make_move_iterator(charset.end()),
+    merged.reserve(own.size() + found.size());
+    std::merge(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
                std::make_move_iterator(own.begin()), std::make_move_iterator(missing_start),
                std::back_inserter(merged),
                [](const Finding& a, const Finding& b) { return a.position < b.position; });
     std::move(missing_start, own.end(), std::back_inserter(merged));
-    check.errors += charset.size();
     check.findings = std::move(merged);
 }
 
@@ -164,9 +209,13 @@ CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> fi
         const bool is_source_language = entry.offset == reference_entry->offset && entry.code.is_default();
         LanguageCheck check = check_language(messages, path, code_bytes(entry.code), PlaceKind::offset, &reference,
                                              is_source_language);
+        std::vector<Finding> byte_findings = utf8_findings(messages, path);
         if (options.code_page != nullptr) {
-            add_charset_findings(charset_findings(messages, path, *options.code_page), check);
+            std::vector<Finding> charset = charset_findings(messages, path, *options.code_page);
+            byte_findings.insert(byte_findings.begin(), std::make_move_iterator(charset.begin()),
+                                 std::make_move_iterator(charset.end()));
         }
+        add_byte_findings(std::move(byte_findings), check);
         apply_severities(check, options.strict, options.require_complete);
         for (const Finding& finding : check.findings) {
             if (finding.severity == Severity::error) ++totals.errors;
