@@ -237,10 +237,11 @@ std::optional<std::string> bytes_of_characters(std::string_view characters)
     return bytes;
 }
 
-bool all_ascii(std::string_view text)
+bool all_printable_ascii(std::string_view text)
 {
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) return false;
     }
     return true;
 }
@@ -382,11 +383,11 @@ void check_language(const JsonValue& language, std::vector<std::string>& expecte
         ASSERT_EQ(message->kind, JsonValue::Kind::string);
         const JsonValue* message_bytes = finding.member("message_bytes");
         if (message_bytes == nullptr) {
-            EXPECT_TRUE(all_ascii(message->text)) << "no message_bytes beside " << message->text;
+            EXPECT_TRUE(all_printable_ascii(message->text)) << "no message_bytes beside " << message->text;
         } else {
             const std::optional<std::string> bytes = bytes_of_characters(message_bytes->text);
             ASSERT_TRUE(bytes) << "message_bytes holds a character above U+00FF: " << message_bytes->text;
-            EXPECT_FALSE(all_ascii(*bytes)) << "message_bytes of an ASCII message: " << message_bytes->text;
+            EXPECT_FALSE(all_printable_ascii(*bytes)) << "message_bytes of an ASCII message: " << message_bytes->text;
             EXPECT_EQ(readable_text(*bytes, code_page), message->text);
         }
         const JsonValue* check = finding.member("check");

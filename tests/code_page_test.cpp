@@ -138,7 +138,8 @@ TEST(CodePages, ReadableTextIsUtf8WithUnknownBytesAsHex)
         const CodePage* code_page;
         std::string_view readable;
     } cases[] = {
-        {"plain %s\t\\x41", cp866, "plain %s\t\\x41"},
+        {"plain %s \\x41", cp866, "plain %s \\x41"},
+        {"\x1B[2J\t\x7F\x07", cp866, "\\x1B[2J\\x09\\x7F\\x07"},  // no control reaches a terminal
         {"\xA1", cp866, "\xD0\xB1"},                  // Cyrillic be
         {"\xA1", nullptr, "\\xA1"},                   // no code page known
         {"a\xD5" "b\x80", cp857, "a\\xD5b\xC3\x87"},  // CP857 leaves 0xD5 undefined; 0x80 is C cedilla

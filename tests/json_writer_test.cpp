@@ -102,7 +102,7 @@ TEST(JsonFinding, MessageReadableThroughTheCodePageWithItsBytesBeside)
         {"\xD5\x80", cp857, "\"\\\\xD5\xC3\x87\", \"message_bytes\": \"\xC3\x95\xC2\x80\"}"},
         // Bytes that are UTF-8 already are still the code page's characters.
         {"\xC3\xA9", cp866, "\"\xE2\x94\x9C\xD0\xB9\", \"message_bytes\": \"\xC3\x83\xC2\xA9\"}"},
-        {std::string("\x01\"\xFF", 3), nullptr, "\"\\u0001\\\"\\\\xFF\", \"message_bytes\": \"\\u0001\\\"\xC3\xBF\"}"},
+        {std::string("\x01\"\xFF", 3), nullptr, "\"\\\\x01\\\"\\\\xFF\", \"message_bytes\": \"\\u0001\\\"\xC3\xBF\"}"},
     };
     for (const auto& c : cases) {
         const Finding finding{"NLS/TANGLOR.RU", 3, PlaceKind::line, Severity::error, CheckName::malformed,

@@ -174,10 +174,10 @@ TEST_F(Utf8Console, DumpListingOnStandardOutput)
 }
 
 // kaldrun-check quotes the part before the colon of a malformed line, here
-// of a source saved in UTF-8.
+// of a source in CP866 ("Файл" in its bytes), in UTF-8 through its code page.
 TEST_F(Utf8Console, CheckReportOnStandardOutput)
 {
-    scratch.write_file("NLS/TANGLOR.EN", "1.0:File not found\r\nФайл:x\r\n");
+    scratch.write_file("NLS/TANGLOR.EN", "# charset: CP866\r\n1.0:File not found\r\n\x94\xA0\xA9\xAB:x\r\n");
     const ConsoleRun run = run_on_console({windows_path("kaldrun-check.exe")}, scratch.path());
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.shown.find("\"Файл\" before the colon is not major.minor"), std::string::npos) << run.shown;

@@ -21,10 +21,14 @@ std::string bytes_as_characters(std::string_view bytes)
     return characters;
 }
 
-// Whether any byte of bytes is 0x80 or above.
-bool has_byte_from_0x80(std::string_view bytes)
+// Whether any byte of bytes is one that readable_text does not show as
+// itself: a control byte, or one from 0x80 up.
+bool has_byte_shown_otherwise(std::string_view bytes)
 {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte >= 0x7F;
+    });
 }
 
 void write_id_array(std::FILE* out, const std::vector<std::uint16_t>& ids)
@@ -81,10 +85,11 @@ void write_json_finding(std::FILE* out, const Finding& finding, const CodePage* 
     else std::fputs("null", out);
     std::fputs(", \"message\": ", out);
     write_json_string(out, readable_message(finding, code_page));
-    // Only a byte from 0x80 up makes the readable text differ from the
-    // bytes, or read like other bytes (an undefined byte 0xD5 and the four
-    // ASCII bytes \xD5 read alike): then the exact bytes come too.
-    if (has_byte_from_0x80(finding.message)) {
+    // Only a control byte or one from 0x80 up makes the readable text
+    // differ from the bytes, or read like other bytes (an undefined byte
+    // 0xD5 and the four ASCII bytes \xD5 read alike): then the exact bytes
+    // come too.
+    if (has_byte_shown_otherwise(finding.message)) {
         std::fputs(", \"message_bytes\": ", out);
         write_json_string(out, bytes_as_characters(finding.message));
     }

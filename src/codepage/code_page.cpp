@@ -104,9 +104,11 @@ std::string readable_text(std::string_view bytes, const CodePage* code_page)
     readable.reserve(bytes.size());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        const char32_t character = code_page != nullptr ? character_of_byte(*code_page, byte)
-                                   : byte < 0x80       ? char32_t{byte}
-                                                       : undefined_character;
+        const bool control = byte < 0x20 || byte == 0x7F;
+        const char32_t character = control               ? undefined_character
+                                   : code_page != nullptr ? character_of_byte(*code_page, byte)
+                                   : byte < 0x80          ? char32_t{byte}
+                                                          : undefined_character;
         if (character != undefined_character) {
             append_utf8(readable, character);
             continue;

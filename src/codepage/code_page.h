@@ -50,10 +50,12 @@ char32_t character_of_byte(const CodePage& code_page, unsigned char byte);
 // nothing when the code page has no byte for it.
 std::optional<unsigned char> byte_of_character(const CodePage& code_page, char32_t character);
 
-// A text of a source or catalogue as a person reads it, in UTF-8: bytes below
-// 0x80 as they are, the others as the characters code_page shows for them.
-// A byte that code_page leaves undefined, or any byte from 0x80 up when
-// code_page is nullptr (the text's code page is not known), is written as
-// "\xNN" (two upper-case hex digits), so that the result is always valid
-// UTF-8 and every such byte can still be told.
+// A text of a source or catalogue as a person reads it, in UTF-8: printable
+// ASCII as it is, the bytes from 0x80 up as the characters code_page shows
+// for them. A control byte (below 0x20, and 0x7F), a byte that code_page
+// leaves undefined, or any byte from 0x80 up when code_page is nullptr (the
+// text's code page is not known), is written as "\xNN" (two upper-case hex
+// digits), so that the result is always valid UTF-8, a terminal shown it
+// obeys none of its bytes (an escape sequence in a hostile text included),
+// and every such byte can still be told.
 std::string readable_text(std::string_view bytes, const CodePage* code_page);

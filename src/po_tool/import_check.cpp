@@ -1,5 +1,6 @@
 #include "po_tool/import_check.h"
 
+#include "check/finding_text.h"
 #include "check/language_checker.h"
 #include "check_tool/source_check.h"
 #include "catalogue/language_code.h"
@@ -35,7 +36,7 @@ bool check_new_source(std::string_view source_bytes, const std::string& source_p
         const TextOrigin* origin = finding.id ? &origin_by_id[*finding.id] : nullptr;
         const std::string where = origin != nullptr && origin->path != nullptr ? place(*origin->path, origin->line)
                                                                                : place(source_path);
-        const std::string message = readable_text(finding.message, code_page);
+        const std::string message = readable_message(finding, code_page);
         if (finding.severity == Severity::error) {
             problems.error(where, message);
             passed = false;

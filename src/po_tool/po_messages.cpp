@@ -100,7 +100,7 @@ std::string quoted(std::string_view text)
         default: break;
         }
         if (byte < 0x20 || byte == 0x7F) {
-            const char digits[] = "0123456789abcdef";
+            const char digits[] = "0123456789ABCDEF";
             result.append("\\x");
             result.push_back(digits[byte >> 4]);
             result.push_back(digits[byte & 0xF]);
