@@ -25,22 +25,52 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include "platform/windows_text.h"
 #endif
 
 namespace {
 
 #if defined(_WIN32) || defined(__MSDOS__)
 
-int open_for_reading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+#if defined(_WIN32)
+// The names are UTF-8: the wide calls take every name that Windows can hold,
+// where the narrow ones would see it through the ANSI code page.
+int open_path(const char* path, int flags, int mode)
+{
+    const WideName wide(path);
+    return wide.get() != nullptr ? _wopen(wide.get(), flags, mode) : -1;
+}
+
+using PathStatus = struct _stat64;
+
+int status_of_path(const char* path, PathStatus& status)
+{
+    const WideName wide(path);
+    return wide.get() != nullptr ? _wstat64(wide.get(), &status) : -1;
+}
+
+int status_of_descriptor(int descriptor, PathStatus& status) { return _fstat64(descriptor, &status); }
+#else
+int open_path(const char* path, int flags, int mode) { return _open(path, flags, mode); }
+
+using PathStatus = struct _stat;
+
+int status_of_path(const char* path, PathStatus& status) { return _stat(path, &status); }
+
+int status_of_descriptor(int descriptor, PathStatus& status) { return _fstat(descriptor, &status); }
+#endif
+
+int open_for_reading(const char* path) { return open_path(path, _O_RDONLY | _O_BINARY, 0); }
 
 int create_for_writing(const char* path)
 {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return open_path(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 int open_for_writing_unemptied(const char* path)
 {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return open_path(path, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 bool empty_descriptor(int descriptor) { return _chsize(descriptor, 0) == 0; }
@@ -91,7 +121,9 @@ std::optional<FileIdentity> identity_of_path(const char* path)
 {
     // No access asked for: only the file's information is read, and a file
     // that another program holds open is examined all the same.
-    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const WideName wide(path);
+    if (wide.get() == nullptr) return std::nullopt;
+    const HANDLE handle = CreateFileW(wide.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     const std::optional<FileIdentity> identity = identity_of_handle(handle);
@@ -133,16 +165,16 @@ std::optional<FileIdentity> identity_of_source_path(const char* source_path) { r
 // waits. A directory cannot be opened at all, so a failed open is examined.
 RegularFile open_regular_path(const char* path)
 {
-    struct _stat status;
+    PathStatus status;
     FileHandle file(open_for_reading(path));
     if (!file) {
         const bool missing = errno == ENOENT;
-        if (_stat(path, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
+        if (status_of_path(path, status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
             return {FileHandle(), FileKind::directory};
         }
         return {FileHandle(), std::nullopt, missing};
     }
-    if (_fstat(file.descriptor(), &status) != 0) return {};
+    if (status_of_descriptor(file.descriptor(), status) != 0) return {};
     switch (status.st_mode & _S_IFMT) {
     case _S_IFREG: return {std::move(file), std::nullopt};
     case _S_IFDIR: return {FileHandle(), FileKind::directory};
