@@ -117,18 +117,38 @@ std::optional<FileIdentity> identity_of_handle(HANDLE handle)
                         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
-std::optional<FileIdentity> identity_of_path(const char* path)
+// The identity of what handle (opened for its information alone) finds,
+// closing the handle; nothing when it was not opened.
+std::optional<FileIdentity> identity_closing(HANDLE handle)
 {
-    // No access asked for: only the file's information is read, and a file
-    // that another program holds open is examined all the same.
-    const WideName wide(path);
-    if (wide.get() == nullptr) return std::nullopt;
-    const HANDLE handle = CreateFileW(wide.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     const std::optional<FileIdentity> identity = identity_of_handle(handle);
     CloseHandle(handle);
     return identity;
+}
+
+// No access asked for: only the file's information is read, and a file that
+// another program holds open is examined all the same.
+constexpr DWORD share_everything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::optional<FileIdentity> identity_of_path(const char* path)
+{
+    const WideName wide(path);
+    if (wide.get() == nullptr) return std::nullopt;
+    return identity_closing(
+        CreateFileW(wide.get(), 0, share_everything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// kaldrun's source paths hold its language codes as main's argv gives them,
+// in the ANSI code page (a code is two bytes of it, upper-cased byte by
+// byte, as on DOS): they are opened through that code page, as they always
+// were, not taken for UTF-8.
+int open_ansi_path_for_reading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+
+std::optional<FileIdentity> identity_of_ansi_path(const char* path)
+{
+    return identity_closing(
+        CreateFileA(path, 0, share_everything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 std::optional<FileIdentity> identity_of_descriptor(int descriptor)
@@ -140,6 +160,8 @@ std::optional<FileIdentity> identity_of_descriptor(int descriptor)
 bool lock_exclusively(int) { return true; }
 int close_descriptor(int descriptor) { return _close(descriptor); }
 std::optional<FileIdentity> identity_of_path(const char*) { return std::nullopt; }
+int open_ansi_path_for_reading(const char* path) { return open_for_reading(path); }
+std::optional<FileIdentity> identity_of_ansi_path(const char*) { return std::nullopt; }
 std::optional<FileIdentity> identity_of_descriptor(int) { return std::nullopt; }
 #endif
 
@@ -157,9 +179,12 @@ std::ptrdiff_t write_some(int descriptor, const unsigned char* bytes, std::size_
 
 // The path as built, backslashes and all: DOS and Windows take them as they
 // are.
-int open_source_path(const char* source_path) { return open_for_reading(source_path); }
+int open_source_path(const char* source_path) { return open_ansi_path_for_reading(source_path); }
 
-std::optional<FileIdentity> identity_of_source_path(const char* source_path) { return identity_of_path(source_path); }
+std::optional<FileIdentity> identity_of_source_path(const char* source_path)
+{
+    return identity_of_ansi_path(source_path);
+}
 
 // DOS and Windows have no FIFO among the files of a directory: an open never
 // waits. A directory cannot be opened at all, so a failed open is examined.
