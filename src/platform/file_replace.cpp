@@ -91,14 +91,15 @@ bool rename_over(const std::string& from, const std::string& to)
            && MoveFileExW(wide_from.get(), wide_to.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// Removes the file at path; false when it is still there or never was.
 bool remove_file(const std::string& path)
 {
     const WideName wide(path.c_str());
     return wide.get() != nullptr && _wremove(wide.get()) == 0;
 }
 
-// The UTF-8 names in the wide calls; errno as the call left it, or EINVAL
-// for a name that is not UTF-8.
+// stat's and mkdir's results (0, or -1 with errno), for the UTF-8 names
+// through the wide calls; errno EINVAL for a name that is not UTF-8.
 int status_of(const std::string& path, struct _stat64& status)
 {
     const WideName wide(path.c_str());
@@ -166,6 +167,7 @@ bool close_descriptor(int descriptor) { return close(descriptor) == 0; }
 
 bool rename_over(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
+// As on Windows: a removal's success, stat's and mkdir's results.
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 int status_of(const std::string& path, struct stat& status) { return stat(path.c_str(), &status); }
