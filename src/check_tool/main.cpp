@@ -1,5 +1,6 @@
 #include "check_tool/check_command.h"
 #include "check_tool/check_messages.h"
+#include "platform/command_line.h"
 #include "platform/out_of_memory.h"
 #include "platform/process_start.h"
 #include "platform/utf8_console.h"
@@ -11,5 +12,5 @@ int main(int argc, char* argv[])
     if (!open_missing_standard_descriptors()) return 1;
     show_utf8_on_console();
     end_program_when_memory_is_refused(out_of_memory_line);
-    return run_check({argv, static_cast<std::size_t>(argc)}, stdout, stderr);
+    return run_check(command_line_arguments(argc, argv).words(), stdout, stderr);
 }

@@ -1,4 +1,5 @@
 #include "dump/dump_command.h"
+#include "platform/command_line.h"
 #include "platform/out_of_memory.h"
 #include "platform/process_start.h"
 #include "platform/utf8_console.h"
@@ -10,5 +11,5 @@ int main(int argc, char* argv[])
     if (!open_missing_standard_descriptors()) return 1;
     show_utf8_on_console();
     end_program_when_memory_is_refused(dump_out_of_memory_line);
-    return run_dump({argv, static_cast<std::size_t>(argc)}, stdout, stderr);
+    return run_dump(command_line_arguments(argc, argv).words(), stdout, stderr);
 }

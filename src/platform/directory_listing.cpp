@@ -1,6 +1,11 @@
 #include "platform/directory_listing.h"
 
-#if defined(_WIN32) || defined(__MSDOS__)
+#if defined(_WIN32)
+#include "platform/windows_text.h"
+
+#include <io.h>
+#include <wchar.h>
+#elif defined(__MSDOS__)
 #include <io.h>
 #else
 #include <dirent.h>
@@ -12,7 +17,8 @@
 
 namespace {
 
-bool is_dot_entry(const char* name)
+template <typename Character>
+bool is_dot_entry(const Character* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
@@ -32,7 +38,29 @@ const std::string* name_in_other_case(const std::vector<std::string>& names, std
     return nullptr;
 }
 
-#if defined(_WIN32) || defined(__MSDOS__)
+#if defined(_WIN32)
+
+// Through the wide calls, each name given in UTF-8 as the tools use it: the
+// narrow ones would give names through the ANSI code page, with a '?' for
+// every character that it lacks.
+std::optional<std::vector<std::string>> list_directory(const char* directory)
+{
+    const WideName pattern((std::string(directory) + "\\*").c_str());
+    if (pattern.get() == nullptr) return std::nullopt;
+    _wfinddata64_t found;
+    const intptr_t search = _wfindfirst64(pattern.get(), &found);
+    if (search == -1) return std::nullopt;
+    std::vector<std::string> names;
+    do {
+        if (!is_dot_entry(found.name)) names.push_back(utf8_string_of_wide(found.name));
+    } while (_wfindnext64(search, &found) == 0);
+    _findclose(search);
+    return names;
+}
+
+std::string native_source_path(const char* source_path) { return source_path; }
+
+#elif defined(__MSDOS__)
 
 std::optional<std::vector<std::string>> list_directory(const char* directory)
 {

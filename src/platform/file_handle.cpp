@@ -25,22 +25,52 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include "platform/windows_text.h"
 #endif
 
 namespace {
 
 #if defined(_WIN32) || defined(__MSDOS__)
 
-int open_for_reading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+#if defined(_WIN32)
+// The names are UTF-8: the wide calls take every name that Windows can hold,
+// where the narrow ones would see it through the ANSI code page.
+int open_path(const char* path, int flags, int mode)
+{
+    const WideName wide(path);
+    return wide.get() != nullptr ? _wopen(wide.get(), flags, mode) : -1;
+}
+
+using PathStatus = struct _stat64;
+
+int status_of_path(const char* path, PathStatus& status)
+{
+    const WideName wide(path);
+    return wide.get() != nullptr ? _wstat64(wide.get(), &status) : -1;
+}
+
+int status_of_descriptor(int descriptor, PathStatus& status) { return _fstat64(descriptor, &status); }
+#else
+int open_path(const char* path, int flags, int mode) { return _open(path, flags, mode); }
+
+using PathStatus = struct _stat;
+
+int status_of_path(const char* path, PathStatus& status) { return _stat(path, &status); }
+
+int status_of_descriptor(int descriptor, PathStatus& status) { return _fstat(descriptor, &status); }
+#endif
+
+int open_for_reading(const char* path) { return open_path(path, _O_RDONLY | _O_BINARY, 0); }
 
 int create_for_writing(const char* path)
 {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return open_path(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 int open_for_writing_unemptied(const char* path)
 {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return open_path(path, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 bool empty_descriptor(int descriptor) { return _chsize(descriptor, 0) == 0; }
@@ -87,16 +117,38 @@ std::optional<FileIdentity> identity_of_handle(HANDLE handle)
                         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
-std::optional<FileIdentity> identity_of_path(const char* path)
+// The identity of what handle (opened for its information alone) finds,
+// closing the handle; nothing when it was not opened.
+std::optional<FileIdentity> identity_closing(HANDLE handle)
 {
-    // No access asked for: only the file's information is read, and a file
-    // that another program holds open is examined all the same.
-    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     const std::optional<FileIdentity> identity = identity_of_handle(handle);
     CloseHandle(handle);
     return identity;
+}
+
+// No access asked for: only the file's information is read, and a file that
+// another program holds open is examined all the same.
+constexpr DWORD share_everything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::optional<FileIdentity> identity_of_path(const char* path)
+{
+    const WideName wide(path);
+    if (wide.get() == nullptr) return std::nullopt;
+    return identity_closing(
+        CreateFileW(wide.get(), 0, share_everything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// kaldrun's source paths hold its language codes as main's argv gives them,
+// in the ANSI code page (a code is two bytes of it, upper-cased byte by
+// byte, as on DOS): they are opened through that code page, as they always
+// were, not taken for UTF-8.
+int open_ansi_path_for_reading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+
+std::optional<FileIdentity> identity_of_ansi_path(const char* path)
+{
+    return identity_closing(
+        CreateFileA(path, 0, share_everything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 std::optional<FileIdentity> identity_of_descriptor(int descriptor)
@@ -108,6 +160,8 @@ std::optional<FileIdentity> identity_of_descriptor(int descriptor)
 bool lock_exclusively(int) { return true; }
 int close_descriptor(int descriptor) { return _close(descriptor); }
 std::optional<FileIdentity> identity_of_path(const char*) { return std::nullopt; }
+int open_ansi_path_for_reading(const char* path) { return open_for_reading(path); }
+std::optional<FileIdentity> identity_of_ansi_path(const char*) { return std::nullopt; }
 std::optional<FileIdentity> identity_of_descriptor(int) { return std::nullopt; }
 #endif
 
@@ -125,24 +179,27 @@ std::ptrdiff_t write_some(int descriptor, const unsigned char* bytes, std::size_
 
 // The path as built, backslashes and all: DOS and Windows take them as they
 // are.
-int open_source_path(const char* source_path) { return open_for_reading(source_path); }
+int open_source_path(const char* source_path) { return open_ansi_path_for_reading(source_path); }
 
-std::optional<FileIdentity> identity_of_source_path(const char* source_path) { return identity_of_path(source_path); }
+std::optional<FileIdentity> identity_of_source_path(const char* source_path)
+{
+    return identity_of_ansi_path(source_path);
+}
 
 // DOS and Windows have no FIFO among the files of a directory: an open never
 // waits. A directory cannot be opened at all, so a failed open is examined.
 RegularFile open_regular_path(const char* path)
 {
-    struct _stat status;
+    PathStatus status;
     FileHandle file(open_for_reading(path));
     if (!file) {
         const bool missing = errno == ENOENT;
-        if (_stat(path, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
+        if (status_of_path(path, status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
             return {FileHandle(), FileKind::directory};
         }
         return {FileHandle(), std::nullopt, missing};
     }
-    if (_fstat(file.descriptor(), &status) != 0) return {};
+    if (status_of_descriptor(file.descriptor(), status) != 0) return {};
     switch (status.st_mode & _S_IFMT) {
     case _S_IFREG: return {std::move(file), std::nullopt};
     case _S_IFDIR: return {FileHandle(), FileKind::directory};

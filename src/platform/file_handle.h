@@ -1,6 +1,11 @@
 // Unbuffered files, read and written with the operating system's own calls:
 // the source reader keeps its own buffer, and the catalogue writer hands over
 // each entry whole, so stdio's buffers would only add a copy and a lock.
+//
+// Names are UTF-8, as the tools have them; on Windows each is converted to
+// UTF-16 for the wide call, so that a name in any script opens. A name that
+// is not UTF-8 opens nothing there. The one exception is kaldrun's source
+// path (open_source_file, identity_of_source_file): see there.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +39,9 @@ private:
 };
 
 // Opens a language source path, as built with its backslashes, for reading
-// in binary mode. Returns no file when it cannot be opened.
+// in binary mode. Returns no file when it cannot be opened. kaldrun's: its
+// codes come from main's argv, which on Windows is in the ANSI code page, so
+// there the path is opened through that code page, not as UTF-8.
 FileHandle open_source_file(const char* source_path);
 
 // What a name finds that is not a regular file.
@@ -47,8 +54,9 @@ struct RegularFile {
     bool missing = false;                 // nothing at all has the name (not even a link to nothing)
 };
 
-// Opens a language source path, as open_source_file does, when it finds a
-// regular file (symbolic links followed), and never waits: a FIFO, which a
+// Opens a language source path, as built with its backslashes but in UTF-8
+// (kaldrun-check's), when it finds a regular file (symbolic links
+// followed), and never waits: a FIFO, which a
 // reader's open would wait in until a writer came, is opened without
 // waiting, examined and closed. Returns the open file; or no file and the
 // kind of what the name finds when that is something other than a regular
@@ -103,6 +111,8 @@ struct FileIdentity {
 // when there is no such file, it cannot be examined, or it is no regular file:
 // a device such as /dev/null, a pipe or a directory holds no bytes that
 // writing through another name could destroy. Always nothing on DOS.
+// identity_of_source_file takes the path as open_source_file does (in the
+// ANSI code page on Windows).
 std::optional<FileIdentity> identity_of_file(const char* name);
 std::optional<FileIdentity> identity_of_source_file(const char* source_path);
 std::optional<FileIdentity> identity_of_open_file(const FileHandle& file);

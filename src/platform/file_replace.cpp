@@ -25,6 +25,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include "platform/windows_text.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,8 +58,9 @@ int create_temporary_beside(const std::string& path, std::string& temporary_path
             temporary_path.push_back(new_file_alphabet[value % letters]);
             value /= letters;
         }
-        const int descriptor =
-            _open(temporary_path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        const WideName wide(temporary_path.c_str());
+        if (wide.get() == nullptr) return -1;
+        const int descriptor = _wopen(wide.get(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     }
@@ -82,7 +85,31 @@ bool close_descriptor(int descriptor) { return _close(descriptor) == 0; }
 // Windows' rename refuses an existing target; MoveFileEx replaces it.
 bool rename_over(const std::string& from, const std::string& to)
 {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const WideName wide_from(from.c_str());
+    const WideName wide_to(to.c_str());
+    return wide_from.get() != nullptr && wide_to.get() != nullptr
+           && MoveFileExW(wide_from.get(), wide_to.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Removes the file at path; false when it is still there or never was.
+bool remove_file(const std::string& path)
+{
+    const WideName wide(path.c_str());
+    return wide.get() != nullptr && _wremove(wide.get()) == 0;
+}
+
+// stat's and mkdir's results (0, or -1 with errno), for the UTF-8 names
+// through the wide calls; errno EINVAL for a name that is not UTF-8.
+int status_of(const std::string& path, struct _stat64& status)
+{
+    const WideName wide(path.c_str());
+    return wide.get() != nullptr ? _wstat64(wide.get(), &status) : -1;
+}
+
+int make_one_directory(const std::string& path)
+{
+    const WideName wide(path.c_str());
+    return wide.get() != nullptr ? _wmkdir(wide.get()) : -1;
 }
 
 void keep_owner_and_permissions_of(const std::string&, int) {}
@@ -94,7 +121,7 @@ std::string file_behind(const std::string& path) { return path; }
 bool regular_or_nothing(const std::string& path)
 {
     struct _stat64 status {};
-    if (_stat64(path.c_str(), &status) == 0) return (status.st_mode & _S_IFMT) == _S_IFREG;
+    if (status_of(path, status) == 0) return (status.st_mode & _S_IFMT) == _S_IFREG;
     return errno == ENOENT;
 }
 
@@ -139,6 +166,13 @@ bool flush_to_disk(int descriptor) { return fsync(descriptor) == 0 || errno == E
 bool close_descriptor(int descriptor) { return close(descriptor) == 0; }
 
 bool rename_over(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+// As on Windows: a removal's success, stat's and mkdir's results.
+bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+int status_of(const std::string& path, struct stat& status) { return stat(path.c_str(), &status); }
+
+int make_one_directory(const std::string& path) { return mkdir(path.c_str(), 0777); }
 
 // Gives the new file at descriptor old_file's owner and group, or its group
 // alone where the owner is refused (an ordinary user may not give a file
@@ -361,29 +395,27 @@ ReplaceFailure replace_file(const std::string& given_path, std::string_view byte
     } else if (!rename_over(temporary_path, path)) {
         failure = ReplaceFailure::cannot_rename;
     }
-    if (failure != ReplaceFailure::none) std::remove(temporary_path.c_str());
+    if (failure != ReplaceFailure::none) remove_file(temporary_path);
     forget_new_file();
     return failure;
 }
 
+#if defined(_WIN32)
+using PathStatus = struct _stat64;
+#else
+using PathStatus = struct stat;
+#endif
+
 bool path_exists(const std::string& path)
 {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
+    PathStatus status {};
+    return status_of(path, status) == 0;
 }
 
 bool is_directory(const std::string& path)
 {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
+    PathStatus status {};
+    return status_of(path, status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
 }
 
-bool make_directory(const std::string& path)
-{
-#if defined(_WIN32)
-    const int made = _mkdir(path.c_str());
-#else
-    const int made = mkdir(path.c_str(), 0777);
-#endif
-    return made == 0 || is_directory(path);
-}
+bool make_directory(const std::string& path) { return make_one_directory(path) == 0 || is_directory(path); }

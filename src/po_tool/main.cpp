@@ -1,3 +1,4 @@
+#include "platform/command_line.h"
 #include "platform/file_replace.h"
 #include "platform/out_of_memory.h"
 #include "platform/process_start.h"
@@ -25,5 +26,5 @@ int main(int argc, char* argv[])
     show_utf8_on_console();
     end_program_when_memory_is_refused(po_out_of_memory_line);
     report_leftover_new_files_with(warn_of_leftover_new_file);
-    return run_po({argv, static_cast<std::size_t>(argc)}, stdout, stderr);
+    return run_po(command_line_arguments(argc, argv).words(), stdout, stderr);
 }
