@@ -61,6 +61,13 @@ TEST(SourceCheck, Utf8AndCodePagesAreToldOfByFileOrByLine)
     // Overlong forms and surrogates are not UTF-8.
     EXPECT_EQ(findings_of("1.0:\xC0\xAF\n1.1:\xED\xA0\x80\n"), Found{"charset 1"});
     EXPECT_EQ(findings_of("1.0:\xF0\x9F\x98\x80\n"), Found{"utf8 1"});
+    // Texts in a code page that are valid UTF-8 by chance are not UTF-8 to
+    // the check: Russian in CP866 ("том %u", "сон"), Greek in CP737
+    // ("ώρα"), whose UTF-8 readings are characters no translation holds.
+    EXPECT_EQ(findings_of("# charset: CP866\n1.0:\xE2\xAE\xAC %u\n1.1:\xE1\xAE\xAD\n"), Found{});
+    EXPECT_EQ(findings_of("# charset: CP737\n1.0:\xE9\xA8\x98\n"), Found{});
+    // But Polish pasted in UTF-8 into a CP852 file is.
+    EXPECT_EQ(findings_of("# charset: CP852\n1.0:B\x88\xA5" "d\n1.1:B\xC5\x82\xC4\x85" "d\n"), Found{"utf8 3"});
     // 0xD5 is no character of CP857; CP1252 is no DOS code page.
     EXPECT_EQ(findings_of("# charset: CP857\n1.0:a\xD5\n"), Found{"charset 2"});
     EXPECT_EQ(findings_of("# charset: CP1252\n1.0:caf" + e_acute_cp850 + "\n"), Found{"charset 1"});

@@ -15,61 +15,32 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// The length of the valid multi-byte UTF-8 sequence at the start of bytes,
-// or 0 when there is none there.
-std::size_t utf8_sequence_length(std::string_view bytes)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return i < bytes.size() && byte(i) >= low && byte(i) <= high;
-    };
-    const unsigned char lead = byte(0);
-    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
-        return continuation(1, low, high) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// What the bytes of a whole file say about UTF-8: the first line with a
-// multi-byte sequence, and whether any byte from 0x80 up is not part of one
-// (then the file is in some other character set).
+// What the bytes of a whole file say about UTF-8 (as utf8_reading reads
+// them): the first line with UTF-8 characters, and whether any byte from
+// 0x80 up is not part of one (then the file is in some other character set).
 // A file whose other lines are in a DOS code page can still hold lines of
-// UTF-8, pasted from elsewhere: those lines are kept, each to be told of.
+// UTF-8, pasted from elsewhere: those lines are kept, each to be told of,
+// with the message each holds, if any.
+struct Utf8Line {
+    std::uint64_t number = 0;
+    std::optional<std::uint16_t> id;
+};
 struct Utf8Evidence {
     std::uint64_t first_line = 0;
+    std::optional<std::uint16_t> first_id;
     bool other_bytes = false;
-    std::vector<std::uint64_t> utf8_lines;  // lines of multi-byte sequences and no other byte from 0x80 up
+    std::vector<Utf8Line> utf8_lines;  // lines of UTF-8 characters and no other byte from 0x80 up
 
-    void look_at(std::string_view bytes, std::uint64_t line)
+    void look_at(std::string_view bytes, std::uint64_t line, std::optional<std::uint16_t> id)
     {
-        bool sequences = false;
-        bool others = false;
-        for (std::size_t i = 0; i < bytes.size();) {
-            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-                ++i;
-                continue;
-            }
-            const std::size_t length = utf8_sequence_length(bytes.substr(i));
-            if (length == 0) {
-                others = true;
-                ++i;
-                continue;
-            }
-            sequences = true;
-            i += length;
+        const Utf8Reading reading = utf8_reading(bytes);
+        if (reading.other_bytes) other_bytes = true;
+        if (!reading.utf8_characters) return;
+        if (first_line == 0) {
+            first_line = line;
+            first_id = id;
         }
-        if (others) other_bytes = true;
-        if (!sequences) return;
-        if (first_line == 0) first_line = line;
-        if (!others) utf8_lines.push_back(line);
+        if (!reading.other_bytes) utf8_lines.push_back({line, id});
     }
 };
 
@@ -234,17 +205,19 @@ SourceCheck check_source(ByteSource source, const std::string& path, std::size_t
     ReadStatus status;
     while ((status = next_source_line(reader, line)) == ReadStatus::line) {
         const bool bom = starts_with_bom(line);
-        checker.utf8.look_at(bom ? line.text.substr(byte_order_mark.size()) : line.text, line.number);
+        const std::optional<std::uint16_t> id =
+            line.kind == LineKind::entry ? std::optional<std::uint16_t>(line.message_id) : std::nullopt;
+        checker.utf8.look_at(bom ? line.text.substr(byte_order_mark.size()) : line.text, line.number, id);
         if (bom) checker.take_first_line_with_bom(reader, line);
         else checker.take(reader, line);
     }
     if (checker.utf8.first_line != 0 && !checker.utf8.other_bytes) {
-        checker.add(checker.utf8.first_line, Severity::warning, CheckName::utf8, utf8_text());
+        checker.add(checker.utf8.first_line, Severity::warning, CheckName::utf8, utf8_text(), checker.utf8.first_id);
     } else {
         // A file of UTF-8 is told of once, above; a file in a code page,
         // of each line of UTF-8 in it.
-        for (const std::uint64_t number : checker.utf8.utf8_lines) {
-            checker.add(number, Severity::warning, CheckName::utf8, utf8_line_text());
+        for (const Utf8Line& utf8_line : checker.utf8.utf8_lines) {
+            checker.add(utf8_line.number, Severity::warning, CheckName::utf8, utf8_line_text(), utf8_line.id);
         }
         if (checker.first_undeclared_line != 0) {
             checker.add(checker.first_undeclared_line, Severity::warning, CheckName::charset,

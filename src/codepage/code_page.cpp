@@ -119,3 +119,42 @@ std::string readable_text(std::string_view bytes, const CodePage* code_page)
     }
     return readable;
 }
+
+namespace {
+
+// Whether a translation written in UTF-8 may hold character: one that a DOS
+// code page can show, typographic punctuation that editors put in texts,
+// the byte order mark they start a file with, or an emoji. None of those
+// but the first is the reading of a likely text in a DOS code page.
+bool character_of_translations(char32_t character)
+{
+    if (character >= 0x2000 && character <= 0x206F) return true;
+    if (character == 0x20AC || character == 0xFEFF) return true;
+    if (character >= 0x1F000 && character <= 0x1FAFF) return true;
+    for (const CodePage& code_page : code_pages()) {
+        if (byte_of_character(code_page, character)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Utf8Reading utf8_reading(std::string_view bytes)
+{
+    Utf8Reading reading;
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const Utf8Character decoded = decode_utf8(bytes, at);
+        if (decoded.length == 0 || !character_of_translations(decoded.character)) {
+            reading.other_bytes = true;
+            ++at;
+            continue;
+        }
+        reading.utf8_characters = true;
+        at += decoded.length;
+    }
+    return reading;
+}

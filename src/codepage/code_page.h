@@ -59,3 +59,16 @@ std::optional<unsigned char> byte_of_character(const CodePage& code_page, char32
 // obeys none of its bytes (an escape sequence in a hostile text included),
 // and every such byte can still be told.
 std::string readable_text(std::string_view bytes, const CodePage* code_page);
+
+// What the bytes from 0x80 up of a text say about UTF-8, for telling a text
+// saved in UTF-8 from one in a DOS code page. Many texts in a code page are
+// valid UTF-8 by chance (Cyrillic "\xE2\xAE\xAC" of CP866 is a character
+// of a block of arrows), so a multi-byte character counts as UTF-8 only
+// when it is one a translation in UTF-8 would hold: a character of some
+// built-in code page, general punctuation (U+2000 to U+206F), the euro
+// sign, the byte order mark U+FEFF, or an emoji (U+1F000 to U+1FAFF).
+struct Utf8Reading {
+    bool utf8_characters = false;  // one multi-byte UTF-8 character at least, of those
+    bool other_bytes = false;      // a byte from 0x80 up that is part of none of those
+};
+Utf8Reading utf8_reading(std::string_view bytes);

@@ -5,7 +5,6 @@
 #include "check/finding_text.h"
 #include "check/json_writer.h"
 #include "check/language_check.h"
-#include "codepage/utf8.h"
 #include "dump/report_words.h"
 
 #include <algorithm>
@@ -88,32 +87,17 @@ std::vector<Finding> charset_findings(const std::vector<CheckedMessage>& message
 }
 
 // The utf8 findings of a language's messages: a text whose bytes from 0x80
-// up are all parts of UTF-8 characters, one at least, was written in UTF-8,
-// not in a DOS code page. When every such text of the language is, the
+// up are all parts of UTF-8 characters (as utf8_reading reads them), one at
+// least, was written in UTF-8, not in a DOS code page. When every such text of the language is, the
 // language is told of once, at the first; else each such text.
 std::vector<Finding> utf8_findings(const std::vector<CheckedMessage>& messages, std::string_view path)
 {
     std::vector<const CheckedMessage*> in_utf8;
     bool other_bytes = false;
     for (const CheckedMessage& message : messages) {
-        bool sequences = false;
-        bool others = false;
-        for (std::size_t at = 0; at < message.text.size();) {
-            if (static_cast<unsigned char>(message.text[at]) < 0x80) {
-                ++at;
-                continue;
-            }
-            const std::size_t length = decode_utf8(message.text, at).length;
-            if (length == 0) {
-                others = true;
-                ++at;
-            } else {
-                sequences = true;
-                at += length;
-            }
-        }
-        if (others) other_bytes = true;
-        else if (sequences) in_utf8.push_back(&message);
+        const Utf8Reading reading = utf8_reading(message.text);
+        if (reading.other_bytes) other_bytes = true;
+        else if (reading.utf8_characters) in_utf8.push_back(&message);
     }
     std::vector<Finding> findings;
     if (in_utf8.empty()) return findings;
