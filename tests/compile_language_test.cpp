@@ -149,13 +149,15 @@ INSTANTIATE_TEST_SUITE_P(Sources, RefusesSource, testing::Values(
 
 // kaldrun-check reads the same sources alike: no error where the compiler
 // takes the source, and, where it refuses it, its first error at the same
-// line for the same reason.
+// line for the same reason. A line that the compiler reads in part, dropping
+// its tail without a word, is an error to the check alone (cut-line): left
+// out here, and held to the lines that lose bytes in the test after.
 std::vector<Finding> errors_found_by_check(const std::string& source)
 {
     MemoryByteSource memory{source};
     std::vector<Finding> errors;
     for (const Finding& finding : check_source(memory.byte_source(), "NLS/TANGLOR.XX").findings) {
-        if (finding.severity == Severity::error) errors.push_back(finding);
+        if (finding.severity == Severity::error && finding.check != CheckName::cut_line) errors.push_back(finding);
     }
     return errors;
 }

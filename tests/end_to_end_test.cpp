@@ -427,7 +427,12 @@ std::vector<Case> source_cases()
     std::string hundred_thousand_skipped_lines;
     const std::string skipped_lines[] = {"# comment\r\n", "\r\n", "#\n", "\n", "\rtail after a lone CR\r\n",
                                          "#" + repeat(600, "c") + "\r\n"};
-    for (int i = 0; i < 100'000; ++i) hundred_thousand_skipped_lines += skipped_lines[i % 1000 == 999 ? 5 : i % 5];
+    // The line with a lone CR, whose tail kaldrun drops and kaldrun-check
+    // reports, comes ten times: the check's report of the bad line after
+    // them stays among its first findings.
+    for (int i = 0; i < 100'000; ++i) {
+        hundred_thousand_skipped_lines += skipped_lines[i % 1000 == 999 ? 5 : i % 10'000 == 4998 ? 4 : i % 4];
+    }
     std::string million_byte_file_of_one_comment = "#" + repeat(1'000'000 / 6, "1.1:x ");
     million_byte_file_of_one_comment.resize(1'000'000);
 
@@ -1295,6 +1300,9 @@ SourceVerdict first_source_error(const std::string& output, const std::string& p
         const std::string error_mark = at == 0 ? " error: " : ": error: ";
         if (rest.compare(at, error_mark.size(), error_mark) != 0) continue;
         const std::string message = rest.substr(at + error_mark.size());
+        // A line that kaldrun reads in part, dropping its tail, is an error
+        // to the check alone: kaldrun takes it without a word.
+        if (message.starts_with("this line holds a")) continue;
         // A byte order mark is what makes line 1 malformed.
         if (message.starts_with("the file starts with a UTF-8 byte order mark")) return {"malformed", number};
         for (const char* reason : {"malformed", "too long", "does not fit", "unreadable"}) {

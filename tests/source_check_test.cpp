@@ -27,6 +27,20 @@ std::vector<std::string> findings_of(const std::string& source)
 
 using Found = std::vector<std::string>;
 
+// A line whose bytes after a NUL or a lone CR kaldrun drops is an error, in
+// the words kaldrun-po refuses such a source with; CRs before the LF, and a
+// NUL or CR with nothing after it, lose nothing.
+TEST(SourceCheck, LinesKaldrunReadsInPart)
+{
+    EXPECT_EQ(findings_of("1.0:a\r\r\n1.1:b\0\r\n1.2:c\r"), Found{});
+    EXPECT_EQ(findings_of(std::string("1.0:Bon\0jour\n1.1:Fini\rpas %d\r\n# a\rb\n\rtail", 41)),
+              (Found{"cut-line 1", "cut-line 2", "cut-line 3", "cut-line 4"}));
+    // A file of lines ended by CR alone is one line.
+    EXPECT_EQ(findings_of("1.0:a\r1.1:b\r1.2:c\r"), Found{"cut-line 1"});
+    // Across the reads of a long source.
+    EXPECT_EQ(findings_of(std::string(3 * source_chunk_capacity, '\n') + "1.0:a\rb\n"), Found{"cut-line 49153"});
+}
+
 // The spaces that kaldrun drops are those the reader trims; a byte left in
 // the chunk from an earlier read, just past the last line, is not one.
 TEST(SourceCheck, TrailingSpacesAreThoseKaldrunDrops)
@@ -36,7 +50,8 @@ TEST(SourceCheck, TrailingSpacesAreThoseKaldrunDrops)
     const std::string chunk_of_spaces = "#" + std::string(source_chunk_capacity - 2, ' ') + "\n";
     EXPECT_EQ(findings_of(chunk_of_spaces + "1.0:abc"), Found{});
     EXPECT_EQ(findings_of(chunk_of_spaces + "1.0:abc "), Found{"trailing-space 2"});
-    EXPECT_EQ(findings_of("1.0:a  \r\n1.1:b\t\r\n1.2:c \rd\n1.3:e"), (Found{"trailing-space 1", "trailing-space 3"}));
+    EXPECT_EQ(findings_of("1.0:a  \r\n1.1:b\t\r\n1.2:c \rd\n1.3:e"),
+              (Found{"trailing-space 1", "trailing-space 3", "cut-line 3"}));
     // A long line's spaces past its kept bytes.
     EXPECT_EQ(findings_of("1.0:" + std::string(200, 'x') + std::string(20000, ' ') + "\n"),
               Found{"trailing-space 1"});

@@ -219,6 +219,7 @@ const char* check_name_text(CheckName check)
     case CheckName::trailing_space: return "trailing-space";
     case CheckName::byte_04: return "byte-04";
     case CheckName::charset: return "charset";
+    case CheckName::cut_line: return "cut-line";
     }
     return "unknown";
 }

@@ -35,6 +35,7 @@ enum class CheckName : std::uint8_t {
     trailing_space,
     byte_04,
     charset,
+    cut_line,
 };
 
 // "too-long" for CheckName::too_long, and so on; "error" or "warning".

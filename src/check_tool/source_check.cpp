@@ -1,6 +1,7 @@
 #include "check_tool/source_check.h"
 
 #include "check/charset_text.h"
+#include "check/cut_lines.h"
 #include "check/finding_list.h"
 #include "check_tool/check_messages.h"
 #include "codepage/code_page.h"
@@ -195,11 +196,32 @@ bool starts_with_bom(const SourceLine& line)
 
 } // namespace
 
+namespace {
+
+// The source's bytes on their way to the reader, shown to the scanner of
+// cut lines too: the reader keeps no line's bytes past its content.
+struct ScannedSource {
+    ByteSource source;
+    CutLineScanner cut_lines;
+};
+
+std::ptrdiff_t read_and_scan(void* context, std::span<unsigned char> into)
+{
+    auto& scanned = *static_cast<ScannedSource*>(context);
+    const std::ptrdiff_t count = scanned.source.read(scanned.source.context, into);
+    if (count > 0) scanned.cut_lines.feed(into.first(static_cast<std::size_t>(count)));
+    return count;
+}
+
+} // namespace
+
 SourceCheck check_source(ByteSource source, const std::string& path, std::size_t finding_limit,
                          LanguageChecker* messages_to)
 {
     const auto chunk = std::make_unique<unsigned char[]>(source_chunk_capacity + source_scan_padding);
-    SourceReader reader = start_source_reader(source, {chunk.get(), source_chunk_capacity + source_scan_padding});
+    ScannedSource scanned{source, {}};
+    SourceReader reader = start_source_reader(ByteSource{read_and_scan, &scanned},
+                                              {chunk.get(), source_chunk_capacity + source_scan_padding});
     SourceChecker checker{path, {}, FindingList(finding_limit), messages_to, 0, false, {}};
     SourceLine line;
     ReadStatus status;
@@ -223,6 +245,11 @@ SourceCheck check_source(ByteSource source, const std::string& path, std::size_t
             checker.add(checker.first_undeclared_line, Severity::warning, CheckName::charset,
                         no_declared_code_page_text(checker.first_undeclared_byte));
         }
+    }
+    // kaldrun takes such a line in part, without a word: what it leaves
+    // out is text a translator wrote, and kaldrun-po refuses the source.
+    for (const CutLine& cut : scanned.cut_lines.finish()) {
+        checker.add(cut.number, Severity::error, CheckName::cut_line, cut_line_text(cut.stop, cut.bytes_after));
     }
     SourceCheck& result = checker.result;
     result.code_page = checker.code_page;

@@ -13,34 +13,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// The lines of bytes that hold text after a CR or NUL byte that does not
-// end them; a line's end is its LF with the CRs before it.
-std::vector<CutLine> cut_lines_of(std::string_view bytes)
-{
-    std::vector<CutLine> cut;
-    std::uint64_t number = 1;
-    for (std::size_t start = 0; start < bytes.size(); ++number) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t stop = line.find_first_of(std::string_view("\r\0", 2));
-        if (stop == std::string_view::npos) continue;
-        const std::string_view after = line.substr(stop + 1);
-        const std::size_t lost = after.size() - std::count_if(after.begin(), after.end(), [](char c) {
-                                     return c == '\r' || c == '\0';
-                                 });
-        if (lost != 0) cut.push_back({number, line[stop], lost});
-    }
-    return cut;
-}
-
-
-} // namespace
-
 LanguageSource read_language_source(LanguageCode code)
 {
     const SourcePath source_path = source_path_of(code);
@@ -83,7 +55,9 @@ LanguageSource language_source_of_bytes(std::string_view bytes, std::string path
     const std::size_t first_line_feed = bytes.find('\n');
     source.crlf_line_ends = first_line_feed != std::string_view::npos && first_line_feed > 0 &&
                             bytes[first_line_feed - 1] == '\r';
-    source.cut_lines = cut_lines_of(bytes);
+    CutLineScanner cut_lines;
+    cut_lines.feed({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+    source.cut_lines = cut_lines.finish();
 
     MemoryBytes memory{bytes};
     std::vector<unsigned char> chunk(source_chunk_capacity + source_scan_padding);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "catalogue/language_code.h"
+#include "check/cut_lines.h"
 #include "codepage/code_page.h"
 #include "source/source_reader.h"
 
@@ -34,14 +35,6 @@ enum class SourceState {
     not_regular,  // a directory, a FIFO, a device: no source to read or replace
 };
 
-// A line whose bytes kaldrun reads only in part: it reads a line up to its
-// first CR or NUL byte, so that whatever follows one that does not end the
-// line is lost to it (a file with lines ended by CR alone is one line).
-struct CutLine {
-    std::uint64_t number = 0;
-    char stop = '\r';  // the byte it stops at: CR or NUL
-    std::size_t bytes_after = 0;  // the bytes that follow it, which kaldrun does not read
-};
 
 struct LanguageSource {
     std::string path;  // as messages name it: "NLS/TANGLOR.FR"

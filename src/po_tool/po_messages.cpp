@@ -290,19 +290,6 @@ std::string malformed_source_line_text()
     return "this line is not major.minor:text, nor a comment; mend it first (kaldrun-check shows every problem)";
 }
 
-std::string cut_source_line_text(char stop, std::size_t bytes_after)
-{
-    const std::string lost = std::to_string(bytes_after) + (bytes_after == 1 ? " byte" : " bytes");
-    if (stop == '\0') {
-        return "this line holds a NUL byte, and kaldrun reads nothing after it: the " + lost +
-               " after it would be lost; remove it";
-    }
-    return "this line holds a carriage return (CR) that does not end it, and kaldrun reads nothing after it: the " +
-           lost +
-           " after it would be lost; remove it, or, if the file's lines end in CR alone, save it with CR LF or LF "
-           "line ends";
-}
-
 std::string too_long_source_line_text()
 {
     return "this line is too long for kaldrun; mend it first (kaldrun-check shows every problem)";

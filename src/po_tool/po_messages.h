@@ -47,8 +47,6 @@ std::string source_not_regular_text();
 // A missing source beside a file whose name differs from its own in case only.
 std::string source_in_other_case_text(std::string_view path, std::string_view other_name);
 std::string malformed_source_line_text();
-// A line of a source that holds text after a CR or NUL byte (stop) that kaldrun stops at.
-std::string cut_source_line_text(char stop, std::size_t bytes_after);
 std::string too_long_source_line_text();
 std::string unknown_declared_code_page_text(std::string_view name);
 std::string no_code_page_text(unsigned char byte, std::string_view code);

@@ -1,5 +1,7 @@
 #include "po_tool/source_messages.h"
 
+#include "check/cut_lines.h"
+
 
 namespace {
 
@@ -74,7 +76,7 @@ std::optional<std::vector<SourceMessage8>> source_messages_in_utf8(const Languag
     // line ends, the rest of the file: what it leaves out is text a person
     // wrote, which nothing may write over.
     for (const CutLine& cut : source.cut_lines) {
-        problems.error(place(source.path, cut.number), cut_source_line_text(cut.stop, cut.bytes_after));
+        problems.error(place(source.path, cut.number), cut_line_text(cut.stop, cut.bytes_after));
     }
     for (const LanguageLine& line : source.lines) {
         switch (line.kind) {

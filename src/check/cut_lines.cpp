@@ -1,0 +1,46 @@
+#include "check/cut_lines.h"
+
+void CutLineScanner::feed(std::span<const unsigned char> bytes)
+{
+    for (const unsigned char byte : bytes) {
+        if (byte == '\n') {
+            end_line();
+            continue;
+        }
+        line_has_bytes_ = true;
+        if (byte == '\r' || byte == '\0') {
+            if (!stopped_) stop_ = static_cast<char>(byte);
+            stopped_ = true;
+            continue;
+        }
+        if (stopped_) ++after_;
+    }
+}
+
+void CutLineScanner::end_line()
+{
+    if (after_ != 0) cut_.push_back({number_, stop_, after_});
+    ++number_;
+    stopped_ = false;
+    after_ = 0;
+    line_has_bytes_ = false;
+}
+
+std::vector<CutLine> CutLineScanner::finish()
+{
+    if (line_has_bytes_) end_line();
+    return std::move(cut_);
+}
+
+std::string cut_line_text(char stop, std::size_t bytes_after)
+{
+    const std::string lost = std::to_string(bytes_after) + (bytes_after == 1 ? " byte" : " bytes");
+    if (stop == '\0') {
+        return "this line holds a NUL byte, and kaldrun reads nothing after it: the " + lost +
+               " after it would be lost; remove it";
+    }
+    return "this line holds a carriage return (CR) that does not end it, and kaldrun reads nothing after it: the " +
+           lost +
+           " after it would be lost; remove it, or, if the file's lines end in CR alone, save it with CR LF or LF "
+           "line ends";
+}
