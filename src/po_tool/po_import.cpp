@@ -52,15 +52,22 @@ struct Translations {
     std::vector<std::uint16_t> stale;
     std::vector<std::uint16_t> kept_from_source;
     std::vector<std::uint16_t> dropped;  // translations of the source that the PO file leaves out
+    // Translations refused for characters the code page lacks, without them:
+    // never written, but checked with the rest, so that one run lists all.
+    std::vector<std::pair<std::uint16_t, std::string>> checked_only;
     std::size_t not_in_reference = 0;
 };
 
 // Converts and checks one entry's translation; reports its errors, and
-// with --transliterate the characters it wrote as substitutes.
+// with --transliterate the characters it wrote as substitutes. A
+// translation refused only for characters the code page lacks leaves the
+// rest of its bytes in checked_anyway, for kaldrun-check's checks to judge
+// in the same run.
 std::optional<std::string> converted_translation(std::string_view translation, const std::string& id,
                                                  const CodePage* code_page, const std::string& where,
                                                  const LanguageSource& target, LanguageCode code, bool transliterate,
-                                                 bool& no_code_page_told, Problems& problems)
+                                                 bool& no_code_page_told, std::string& checked_anyway,
+                                                 Problems& problems)
 {
     for (const char c : translation) {
         if (c == '\n' || c == '\r' || c == '\0' || c == '\x04') {
@@ -79,6 +86,8 @@ std::optional<std::string> converted_translation(std::string_view translation, c
         }
         // Told once for the file: the same mend serves every message, and
         // the summary counts the errors shown.
+        while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+        if (!bytes.empty() && bytes.size() <= max_text_length) checked_anyway = std::move(bytes);
         return std::nullopt;
     }
     std::size_t length = bytes.size();
@@ -263,10 +272,11 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
         // takes the PO file's translation, or leaves the message out as the
         // PO file does.
         if (po.usable()) {
+            std::string checked_anyway;
             std::optional<std::string> bytes =
                 converted_translation(po.text, id_text, input.code_page, place(input.po_path, entry->translation_line),
                                       input.target, input.code, input.options.transliterate, no_code_page_told,
-                                      problems);
+                                      checked_anyway, problems);
             if (bytes) {
                 // The source's text is what the next run reads back from it:
                 // the translation less its trailing spaces, composed, and
@@ -278,6 +288,9 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
                 result.by_id[id] = std::move(bytes);
                 result.origin_by_id[id] = {&input.po_path, entry->translation_line};
                 ++result.from_po;
+            } else if (!checked_anyway.empty()) {
+                result.checked_only.emplace_back(id, std::move(checked_anyway));
+                result.origin_by_id[id] = {&input.po_path, entry->translation_line};
             }
             continue;
         }
@@ -390,6 +403,10 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
     Translations translations = merged_translations(input, *next_base, problems);
     translations.not_in_reference = not_in_reference;
 
+    // Never written with them: a text refused for its characters is an
+    // error already, and this is the source kaldrun-check would judge once
+    // the translator has mended those characters.
+    for (auto& [id, text] : translations.checked_only) translations.by_id[id] = std::move(text);
     const std::string source_bytes =
         new_source_bytes(target, *code, old_code_page, code_page, reference, translations, problems);
     // What kaldrun-check would say of the new source, said now: a source it
@@ -419,7 +436,8 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
             problems.error(place(target.path), only_in_source_text(only_here.size(), id_list(only_here)));
         }
     }
-    if (problems.errors != errors_before) return failed();
+    // A text checked without the characters it lacks is never written.
+    if (problems.errors != errors_before || !translations.checked_only.empty()) return failed();
     // Every file this import writes, checked before the first is written.
     const std::string base_path = merge_base_path(po_path);
     if (!may_replace_all({{target.path, true}, {base_path, false}, {po_path, false}}, guard, problems)) return failed();
