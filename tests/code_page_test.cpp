@@ -365,6 +365,13 @@ TEST(Composition, ComposesWhatACodePageHoldsAndLeavesTheRest)
         {utf8_of({0x03CA, 0x0301}), utf8_of({0x0390})},                      // ϊ given composed
         {utf8_of({'z', 0x0307, 'o', 0x0301, 0x0142, 'w'}), utf8_of({0x017C, 0x00F3, 0x0142, 'w'})},  // żółw
         {utf8_of({'c', 0x0327, 'a'}), utf8_of({0x00E7, 'a'})},
+        // Characters that NFC replaces by one other: the Greek question
+        // mark, oxia for tonos (as polytonic keyboards write), the ohm sign.
+        {utf8_of({0x03A4, 0x03B9, 0x037E}), utf8_of({0x03A4, 0x03B9, ';'})},
+        {utf8_of({0x03B5, 0x03BB, 0x03BB, 0x03B7, 0x03BD, 0x03B9, 0x03BA, 0x1F71}),
+         utf8_of({0x03B5, 0x03BB, 0x03BB, 0x03B7, 0x03BD, 0x03B9, 0x03BA, 0x03AC})},
+        {utf8_of({'5', 0x2126}), utf8_of({'5', 0x03A9})},
+        {utf8_of({'e', 0x0341}), utf8_of({0x00E9})},
         // NFC makes no one character of a code page of these: left as they are.
         {utf8_of({'e', 0x0301, 0x0301}), utf8_of({'e', 0x0301, 0x0301})},    // é and a second acute
         {utf8_of({'e', 0x0323, 0x0301}), utf8_of({'e', 0x0323, 0x0301})},    // ẹ́ (Vietnamese)
@@ -417,6 +424,14 @@ for s in letters:
     for m in marks:
         for n in marks:
             print("P", h(chr(s) + chr(m) + chr(n)), "=", h(unicodedata.normalize("NFC", chr(s) + chr(m) + chr(n))))
+for c in range(0x80, 0x30000):
+    if 0xD800 <= c <= 0xDFFF: continue
+    d = unicodedata.decomposition(chr(c))
+    if not d or d.startswith("<") or len(d.split()) != 1: continue
+    t = unicodedata.normalize("NFC", chr(c))
+    if len(t) != 1 or t == chr(c): continue
+    kept = ord(t) < 0x80 or ord(t) in chars or ord(t) in marks
+    print("S", h(chr(c)), "=", h(t if kept else chr(c)))
 )";
     const ProgramResult python =
         run_program("/usr/bin/env", {"python3", "-c", script, (scratch.path() / "characters").string()}, scratch.path());
@@ -426,6 +441,7 @@ for s in letters:
     std::string line;
     std::size_t decompositions = 0;
     std::size_t sequences = 0;
+    std::size_t singletons = 0;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string kind;
@@ -447,6 +463,12 @@ for s in letters:
             for (const char32_t c : nfc) append_utf8(text, c);
             append_utf8(expected, given.front());
             ++decompositions;
+        } else if (kind == "S") {
+            // A character that NFC replaces by one other: replaced when that
+            // one is ASCII, a code page's or a mark of theirs, else kept.
+            append_utf8(text, given.front());
+            append_utf8(expected, nfc.front());
+            ++singletons;
         } else {
             for (const char32_t c : given) append_utf8(text, c);
             const bool composes = nfc.size() == 1 && in_code_pages.count(nfc.front()) != 0;
@@ -458,6 +480,7 @@ for s in letters:
     }
     EXPECT_GT(decompositions, 100u);
     EXPECT_GT(sequences, 1000u);
+    EXPECT_GT(singletons, 20u);
 }
 
 // The typographic characters and their substitutes; the no-break space as

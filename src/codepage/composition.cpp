@@ -81,9 +81,37 @@ std::optional<char32_t> composed_whole(char32_t starter, std::vector<Decoded> ma
     return composed;
 }
 
-} // namespace
+// What NFC replaces character by when the table holds it.
+std::optional<char32_t> singleton_replacement(char32_t character)
+{
+    const std::span<const Singleton> table = composition_table().singletons;
+    const auto found = std::lower_bound(table.begin(), table.end(), character,
+                                        [](const Singleton& entry, char32_t wanted) { return entry.character < wanted; });
+    if (found == table.end() || found->character != character) return std::nullopt;
+    return found->replacement;
+}
 
-std::string composed_for_code_pages(std::string_view utf8)
+// utf8 with each character of the table's singletons replaced (U+037E
+// GREEK QUESTION MARK by ';', U+1F71 with oxia by U+03AC with tonos), as
+// NFC replaces them, before the marks are composed.
+std::string with_singletons_replaced(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Character decoded = decode_utf8(utf8, at);
+        const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
+        const std::optional<char32_t> replacement =
+            decoded.length == 0 ? std::nullopt : singleton_replacement(decoded.character);
+        if (replacement) append_utf8(out, *replacement);
+        else out.append(utf8.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
+// composed_for_code_pages for a text whose singletons are replaced.
+std::string composed_marks(std::string_view utf8)
 {
     // Most texts hold no combining mark at all: copied as they are.
     std::string out;
@@ -125,4 +153,11 @@ std::string composed_for_code_pages(std::string_view utf8)
     }
     finish(utf8.size());
     return out;
+}
+
+} // namespace
+
+std::string composed_for_code_pages(std::string_view utf8)
+{
+    return composed_marks(with_singletons_replaced(utf8));
 }

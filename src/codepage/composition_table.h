@@ -16,12 +16,21 @@ struct CombiningMark {
     std::uint8_t combining_class = 0;  // canonical combining class, above 0
 };
 
+// NFC replaces character by replacement (a canonical singleton).
+struct Singleton {
+    char32_t character = 0;
+    char32_t replacement = 0;
+};
+
 struct CompositionTable {
     // The compositions on the way to every character of the built-in code
     // pages that Unicode decomposes, sorted by first, then mark.
     std::span<const Composition> compositions;
     // Every mark of compositions, ascending.
     std::span<const CombiningMark> marks;
+    // The characters that NFC replaces by one that is ASCII, of a built-in
+    // code page, or a mark of marks, ascending by character.
+    std::span<const Singleton> singletons;
 };
 
 // The built-in table of compositions.

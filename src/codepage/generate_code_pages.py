@@ -13,7 +13,9 @@ compositions: for every character of a built-in code page that Unicode
 decomposes (NFD), each pair of a character and a combining mark that NFC
 composes on the way to it, with the canonical combining class of each mark,
 so that a text written decomposed (e + U+0301, as some systems write é) can
-be composed to the character a code page holds. The Unicode version and
+be composed to the character a code page holds; and the characters that NFC
+replaces by one other (U+037E GREEK QUESTION MARK by ';') that is ASCII, a
+code page's, or one of those marks. The Unicode version and
 the glibc version that made the files are written into their first comment.
 
 Run by hand from anywhere (python3 src/codepage/generate_code_pages.py); the
@@ -260,15 +262,39 @@ def canonical_pairs(character, pairs):
     canonical_pairs(first, pairs)
 
 
+def canonical_singletons(tables, marks):
+    """{character: replacement} for every character that NFC replaces by one
+    other character (a canonical singleton, as U+037E GREEK QUESTION MARK is
+    ';' and U+2126 OHM SIGN is U+03A9) when that one is ASCII, a character
+    of a built-in code page, or a mark of marks (U+0341 is U+0301)."""
+    in_code_pages = set(c for upper in tables.values() for c in upper if c is not None)
+    singletons = {}
+    for character in range(0x80, 0x30000):
+        if 0xD800 <= character <= 0xDFFF:
+            continue
+        decomposition = unicodedata.decomposition(chr(character))
+        if not decomposition or decomposition.startswith("<") or len(decomposition.split()) != 1:
+            continue
+        composed = unicodedata.normalize("NFC", chr(character))
+        if len(composed) != 1 or composed == chr(character):
+            continue
+        target = ord(composed)
+        if target < 0x80 or target in in_code_pages or target in marks:
+            singletons[character] = target
+    return singletons
+
+
 def composition_table_source(tables, header_comment):
     """The text of composition_table.cpp: the pairs that compose to the
-    characters of tables, and the combining class of each mark in them."""
+    characters of tables, the combining class of each mark in them, and the
+    singletons that NFC replaces by one of those characters or marks."""
     pairs = {}
     for upper in tables.values():
         for c in upper:
             if c is not None and unicodedata.normalize("NFD", chr(c)) != chr(c):
                 canonical_pairs(c, pairs)
     marks = sorted(set(mark for _, mark in pairs))
+    singletons = canonical_singletons(tables, set(marks))
     lines = [header_comment,
              '#include "codepage/composition_table.h"',
              "",
@@ -290,9 +316,17 @@ def composition_table_source(tables, header_comment):
                                        for mark in marks[row:row + 6]))
     lines.append("};")
     lines.append("")
+    lines.append("// Each character that NFC replaces by one other, ascending, with it.")
+    lines.append("constexpr Singleton singletons[] = {")
+    entries = sorted(singletons.items())
+    for row in range(0, len(entries), 6):
+        lines.append("    " + " ".join("{0x%04X, 0x%04X}," % (character, replacement)
+                                       for character, replacement in entries[row:row + 6]))
+    lines.append("};")
+    lines.append("")
     lines.append("} // namespace")
     lines.append("")
-    lines.append("CompositionTable composition_table() { return {compositions, marks}; }")
+    lines.append("CompositionTable composition_table() { return {compositions, marks, singletons}; }")
     return "\n".join(lines) + "\n"
 
 
