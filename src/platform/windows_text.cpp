@@ -3,13 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_headers.h"
 
 // Measured first, then converted into a block of exactly that size: a path
 // may be longer than MAX_PATH where long paths are enabled, so no fixed
