@@ -168,6 +168,21 @@ TEST(PoRoundTrip, GeneratedProjectsCompileToTheSameCatalogue)
     }
 }
 
+// Output that cannot be written is a failed run, not a clean one: the help,
+// the version, and an export's summary lines, on a full disk. The export's
+// files are written all the same; only its report is lost.
+TEST(PoOutput, FullDiskIsAFailure)
+{
+    ScratchDirectory scratch;
+    copy_example(scratch);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}, std::vector<std::string>{"export"}}) {
+        const ProgramResult run = run_program(KALDRUN_PO_BINARY, words, scratch.path(), "/dev/full");
+        EXPECT_EQ(run.exit_status, 1) << words.front();
+        EXPECT_EQ(run.standard_error, "kaldrun-po: cannot write the results\n") << words.front();
+    }
+}
+
 // msgfmt --check accepts what export writes, and finds a translation that
 // lost a conversion: the c-format flags are where they must be.
 TEST(PoGettext, MsgfmtChecksTheExportedConversions)

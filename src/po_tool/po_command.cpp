@@ -148,9 +148,15 @@ ParseOutcome parse_arguments(std::span<const char* const> words, Command& comman
 // Flushes standard output, where a full disk shows at the latest. The files
 // written are the product; the lines about them are not, so a failed write
 // here changes no exit status.
-int finish(std::FILE* out, int status)
+// Flushes what the run wrote to out. Returns status, or 1 after saying on
+// err that out could not take it: a help text or a summary that was lost is
+// no success.
+int finish(std::FILE* out, std::FILE* err, int status)
 {
-    std::fflush(out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fputs(po_cannot_write_results_line, err);
+        return 1;
+    }
     return status;
 }
 
@@ -177,13 +183,13 @@ int run_po(std::span<const char* const> arguments, std::FILE* out, std::FILE* er
     case ParseOutcome::help:
         std::fputs(po_usage_text, out);
         std::fputs(po_help_text, out);
-        return finish(out, 0);
+        return finish(out, err, 0);
     case ParseOutcome::version:
         std::fputs(po_version_line, out);
-        return finish(out, 0);
+        return finish(out, err, 0);
     case ParseOutcome::run:
         break;
     }
     const int status = command == Command::export_files ? run_export(options, out, err) : run_import(options, out, err);
-    return finish(out, status);
+    return finish(out, err, status);
 }

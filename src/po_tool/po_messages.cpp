@@ -77,6 +77,8 @@ const char po_version_line[] = "kaldrun-po " KALDRUN_VERSION "\n";
 
 const char po_out_of_memory_line[] = "kaldrun-po: out of memory\n";
 
+const char po_cannot_write_results_line[] = "kaldrun-po: cannot write the results\n";
+
 namespace {
 
 // A text in double quotes, as C and PO files write one: a quote, a

@@ -18,6 +18,9 @@ extern const char po_usage_text[];
 extern const char po_help_text[];
 extern const char po_version_line[];
 extern const char po_out_of_memory_line[];
+// Said when standard output cannot take what the run writes there (a full
+// disk, /dev/full, a closed pipe): the exit status is then 1.
+extern const char po_cannot_write_results_line[];
 
 // Usage problems, followed by the usage text.
 std::string po_usage_problem(std::string_view problem);
