@@ -4,9 +4,11 @@
 
 #include "check/id_ranges.h"
 #include "codepage/code_page.h"
+#include "codepage/utf8.h"
 #include "po_tool/language_source.h"
 #include "po_tool/merge_base.h"
 #include "po_tool/po_merge.h"
+#include "po_tool/po_messages.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,32 @@ TEST(CharsetDeclaration, IsACommentNamingTheCodePage)
         if (c.name != nullptr) {
             EXPECT_EQ(name, c.name) << c.comment;
         }
+    }
+}
+
+// Nothing a PO file, a merge base or a source holds reaches the terminal
+// as something that acts on it: control bytes and bytes of no UTF-8
+// character as \xNN, C1 controls and direction marks as \uNNNN; the
+// rest of the UTF-8 as it is.
+TEST(MessageTexts, QuoteNothingThatActsOnATerminal)
+{
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {po_not_utf8_text("\x1B]0;pwned\x07", "po/fr.po"), "the PO file is in \\x1B]0;pwned\\x07, not UTF-8"},
+        {merge_base_of_other_language_text("\xFF\xFE", "FR", "po/fr.base"), "is the record of \\xFF\\xFE, not of FR"},
+        {conflict_text("1.0", "NLS/TANGLOR.FR", std::string("d\xC3\xA9j\xC3\xA0"), "po/fr.po",
+                       "TANGLOR \xC2\x9B" "2J \xE2\x80\xAE evil\t\"x\"", false, true),
+         "po/fr.po has \"TANGLOR \\u009B2J \\u202E evil\\t\\\"x\\\"\""},
+        // Letters stay letters.
+        {conflict_text("1.0", "NLS/TANGLOR.FR", std::string("d\xC3\xA9j\xC3\xA0"), "po/fr.po", "x", false, true),
+         "NLS/TANGLOR.FR has \"d\xC3\xA9j\xC3\xA0\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.text.find(c.shown), std::string::npos) << c.text;
+        for (const char byte : c.text) EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20) << c.text;
+        EXPECT_EQ(first_invalid_utf8(c.text), c.text.size()) << c.text;
     }
 }
 

@@ -81,7 +81,9 @@ TEST(SourceCheck, Utf8AndCodePagesAreToldOfByFileOrByLine)
     // ("ώρα"), whose UTF-8 readings are characters no translation holds.
     EXPECT_EQ(findings_of("# charset: CP866\n1.0:\xE2\xAE\xAC %u\n1.1:\xE1\xAE\xAD\n"), Found{});
     EXPECT_EQ(findings_of("# charset: CP737\n1.0:\xE9\xA8\x98\n"), Found{});
-    // But Polish pasted in UTF-8 into a CP852 file is.
+    // But Polish pasted in UTF-8 into a CP852 file is, and Romanian whose ș
+    // no code page has.
+    EXPECT_EQ(findings_of("# charset: CP852\n1.0:a\n1.1:Fi\xC8\x99ierul %s nu exist\xC4\x83\n"), Found{"utf8 3"});
     EXPECT_EQ(findings_of("# charset: CP852\n1.0:B\x88\xA5" "d\n1.1:B\xC5\x82\xC4\x85" "d\n"), Found{"utf8 3"});
     // 0xD5 is no character of CP857; CP1252 is no DOS code page.
     EXPECT_EQ(findings_of("# charset: CP857\n1.0:a\xD5\n"), Found{"charset 2"});

@@ -141,20 +141,25 @@ bool character_of_translations(char32_t character)
 
 Utf8Reading utf8_reading(std::string_view bytes)
 {
-    Utf8Reading reading;
+    bool invalid = false;
+    std::size_t of_translations = 0;  // multi-byte characters a translation holds
+    std::size_t others = 0;           // and the other multi-byte characters
     for (std::size_t at = 0; at < bytes.size();) {
         if (static_cast<unsigned char>(bytes[at]) < 0x80) {
             ++at;
             continue;
         }
         const Utf8Character decoded = decode_utf8(bytes, at);
-        if (decoded.length == 0 || !character_of_translations(decoded.character)) {
-            reading.other_bytes = true;
+        if (decoded.length == 0) {
+            invalid = true;
             ++at;
             continue;
         }
-        reading.utf8_characters = true;
+        ++(character_of_translations(decoded.character) ? of_translations : others);
         at += decoded.length;
     }
+    Utf8Reading reading;
+    reading.utf8_characters = !invalid && of_translations > 0;
+    reading.other_bytes = invalid || (of_translations == 0 && others > 0);
     return reading;
 }

@@ -63,12 +63,15 @@ std::string readable_text(std::string_view bytes, const CodePage* code_page);
 // What the bytes from 0x80 up of a text say about UTF-8, for telling a text
 // saved in UTF-8 from one in a DOS code page. Many texts in a code page are
 // valid UTF-8 by chance (Cyrillic "\xE2\xAE\xAC" of CP866 is a character
-// of a block of arrows), so a multi-byte character counts as UTF-8 only
-// when it is one a translation in UTF-8 would hold: a character of some
-// built-in code page, general punctuation (U+2000 to U+206F), the euro
-// sign, the byte order mark U+FEFF, or an emoji (U+1F000 to U+1FAFF).
+// of a block of arrows), so a text reads as UTF-8 only when every byte from
+// 0x80 up is part of a UTF-8 character and one of those at least is one a
+// translation in UTF-8 would hold: a character of some built-in code page,
+// general punctuation (U+2000 to U+206F), the euro sign, the byte order mark
+// U+FEFF, or an emoji (U+1F000 to U+1FAFF). Romanian "Fișierul nu există"
+// reads as UTF-8 by its ă, though no code page has ș.
 struct Utf8Reading {
-    bool utf8_characters = false;  // one multi-byte UTF-8 character at least, of those
-    bool other_bytes = false;      // a byte from 0x80 up that is part of none of those
+    bool utf8_characters = false;  // the text reads as UTF-8
+    bool other_bytes = false;      // a byte from 0x80 up that is part of no UTF-8 character, or only
+                                   // characters no translation holds: the text is in some code page
 };
 Utf8Reading utf8_reading(std::string_view bytes);

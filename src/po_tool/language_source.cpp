@@ -156,7 +156,7 @@ void add_once(std::vector<char32_t>& characters, char32_t character)
 } // namespace
 
 SourceConversion utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, bool transliterate,
-                                      std::string& out)
+                                      std::string& out, char placeholder)
 {
     SourceConversion conversion;
     const std::string composed = composed_for_code_pages(utf8);
@@ -169,6 +169,7 @@ SourceConversion utf8_to_source_bytes(std::string_view utf8, const CodePage* cod
         const Utf8Character decoded = decode_utf8(text, at);
         if (decoded.length == 0) {
             add_once(conversion.missing, static_cast<char32_t>(static_cast<unsigned char>(text[at])));
+            if (placeholder != '\0') out.push_back(placeholder);
             ++at;
             continue;
         }
@@ -183,6 +184,7 @@ SourceConversion utf8_to_source_bytes(std::string_view utf8, const CodePage* cod
             transliterate ? substitute_for(decoded.character, code_page) : std::nullopt;
         if (!substitute) {
             add_once(conversion.missing, decoded.character);
+            if (placeholder != '\0') out.push_back(placeholder);
             continue;
         }
         // Every character of a substitute is one the code page shows.

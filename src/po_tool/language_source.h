@@ -94,10 +94,11 @@ struct SourceConversion {
 // built-in code page holds is composed first (composed_for_code_pages);
 // with transliterate, a character that code_page cannot show is written as
 // its substitute (substitute_for) when it has one. A character still
-// missing is left out of out, so that out is the text only when missing is
-// empty.
+// missing is left out of out, or written as placeholder when one is given
+// (for judging the rest of a text that is refused), so that out is the text
+// only when missing is empty.
 SourceConversion utf8_to_source_bytes(std::string_view utf8, const CodePage* code_page, bool transliterate,
-                                      std::string& out);
+                                      std::string& out, char placeholder = '\0');
 
 // A comment's bytes from one code page to another, for copying comments
 // between sources: a character that to cannot show becomes '?'. Bytes above

@@ -60,9 +60,9 @@ struct Translations {
 
 // Converts and checks one entry's translation; reports its errors, and
 // with --transliterate the characters it wrote as substitutes. A
-// translation refused only for characters the code page lacks leaves the
-// rest of its bytes in checked_anyway, for kaldrun-check's checks to judge
-// in the same run.
+// translation refused only for characters the code page lacks leaves its
+// bytes with a '?' for each of those in checked_anyway, for kaldrun-check's
+// checks to judge in the same run.
 std::optional<std::string> converted_translation(std::string_view translation, const std::string& id,
                                                  const CodePage* code_page, const std::string& where,
                                                  const LanguageSource& target, LanguageCode code, bool transliterate,
@@ -86,8 +86,14 @@ std::optional<std::string> converted_translation(std::string_view translation, c
         }
         // Told once for the file: the same mend serves every message, and
         // the summary counts the errors shown.
-        while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-        if (!bytes.empty() && bytes.size() <= max_text_length) checked_anyway = std::move(bytes);
+        // A '?' in place of each such character, which is no conversion nor
+        // any byte of one, so that the rest reads as the translator wrote it.
+        std::string with_placeholders;
+        utf8_to_source_bytes(translation, code_page, transliterate, with_placeholders, '?');
+        while (!with_placeholders.empty() && with_placeholders.back() == ' ') with_placeholders.pop_back();
+        if (!with_placeholders.empty() && with_placeholders.size() <= max_text_length) {
+            checked_anyway = std::move(with_placeholders);
+        }
         return std::nullopt;
     }
     std::size_t length = bytes.size();

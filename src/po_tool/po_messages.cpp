@@ -81,36 +81,86 @@ const char po_cannot_write_results_line[] = "kaldrun-po: cannot write the result
 
 namespace {
 
-// A text in double quotes, as C and PO files write one: a quote, a
-// backslash and every control character escaped, so that a translation
-// holding a line break or a NUL stays on its line of the report, and whole.
+// Whether character, shown raw, would steer the terminal rather than show:
+// the C1 controls, and the marks that turn the direction of the text after
+// them (a hostile translation could make a message read backwards).
+bool steers_terminal(char32_t character)
+{
+    return (character >= 0x80 && character <= 0x9F) || character == 0x200E || character == 0x200F ||
+           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
+}
+
+// Appends text (UTF-8, or bytes that may not be) so that no byte of it acts
+// on a terminal and the result is UTF-8: a control byte or a byte of no
+// UTF-8 character as \xNN, a C1 control or direction mark as \uNNNN; with
+// in_quotes, a quote, a backslash, LF, CR and tab as C writes them.
 // Built by appending: g++ 12 warns wrongly (-Wrestrict) about some
 // concatenations of a short literal and a string.
+void append_shown(std::string& result, std::string_view text, bool in_quotes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        const auto byte = static_cast<unsigned char>(c);
+        if (in_quotes) {
+            const char* escape = c == '"' ? "\\\"" : c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r"
+                                 : c == '\t' ? "\\t" : nullptr;
+            if (escape != nullptr) {
+                result.append(escape);
+                ++at;
+                continue;
+            }
+        }
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F) {
+                result.append("\\x");
+                result.push_back(digits[byte >> 4]);
+                result.push_back(digits[byte & 0xF]);
+            } else {
+                result.push_back(c);
+            }
+            ++at;
+            continue;
+        }
+        const Utf8Character decoded = decode_utf8(text, at);
+        if (decoded.length == 0) {
+            result.append("\\x");
+            result.push_back(digits[byte >> 4]);
+            result.push_back(digits[byte & 0xF]);
+            ++at;
+            continue;
+        }
+        if (steers_terminal(decoded.character)) {
+            char escaped[12];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(decoded.character));
+            result.append(escaped);
+        } else {
+            result.append(text.substr(at, decoded.length));
+        }
+        at += decoded.length;
+    }
+}
+
+// A text in double quotes, as C and PO files write one: a quote, a
+// backslash and every control character escaped, so that a translation
+// holding a line break or a NUL stays on its line of the report, and whole,
+// and nothing in it acts on the terminal (append_shown).
 std::string quoted(std::string_view text)
 {
     std::string result;
     result.reserve(text.size() + 2);
     result.push_back('"');
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': result.append("\\\""); continue;
-        case '\\': result.append("\\\\"); continue;
-        case '\n': result.append("\\n"); continue;
-        case '\r': result.append("\\r"); continue;
-        case '\t': result.append("\\t"); continue;
-        default: break;
-        }
-        if (byte < 0x20 || byte == 0x7F) {
-            const char digits[] = "0123456789ABCDEF";
-            result.append("\\x");
-            result.push_back(digits[byte >> 4]);
-            result.push_back(digits[byte & 0xF]);
-            continue;
-        }
-        result.push_back(c);
-    }
+    append_shown(result, text, true);
     result.push_back('"');
+    return result;
+}
+
+// A word from a file (a charset name, a language code) as a message shows
+// it: as it is, but that nothing in it acts on the terminal.
+std::string unquoted(std::string_view text)
+{
+    std::string result;
+    append_shown(result, text, false);
     return result;
 }
 
@@ -434,7 +484,7 @@ std::string unknown_recorded_code_page_text(std::string_view name)
 
 std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path)
 {
-    return "is the record of " + std::string(language) + ", not of " + std::string(code) +
+    return "is the record of " + unquoted(language) + ", not of " + std::string(code) +
            "; nothing written: if the PO file holds " + std::string(code) +
            ", give it a name of its own (the record of a PO file stands beside it, under its name); if " +
            std::string(path) + " is a link to another language's record, remove the link";
@@ -560,7 +610,7 @@ std::string kept_from_po_text(std::string_view ids, std::string_view po_path)
 
 std::string po_not_utf8_text(std::string_view charset, std::string_view po_path)
 {
-    return "the PO file is in " + std::string(charset) + ", not UTF-8; convert it with \"msgconv --to-code=UTF-8 " +
+    return "the PO file is in " + unquoted(charset) + ", not UTF-8; convert it with \"msgconv --to-code=UTF-8 " +
            std::string(po_path) + " -o " + std::string(po_path) + "\"";
 }
 
