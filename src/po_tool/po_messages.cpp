@@ -237,16 +237,6 @@ std::string lower_case(std::string_view text)
 constexpr char merged_without_record[] =
     "it is merged without a record, so every message whose two texts differ is a conflict";
 
-std::string code_page_list()
-{
-    std::string list;
-    for (const CodePage& code_page : code_pages()) {
-        if (!list.empty()) list += ", ";
-        list += code_page_name(code_page);
-    }
-    return list;
-}
-
 } // namespace
 
 std::string po_usage_problem(std::string_view problem) { return "kaldrun-po: " + std::string(problem) + "\n"; }
@@ -265,7 +255,7 @@ std::string charset_value_problem()
 
 std::string unknown_code_page_problem(std::string_view name)
 {
-    return po_usage_problem("unknown code page " + quoted(name) + "; the code pages are " + code_page_list());
+    return po_usage_problem("unknown code page " + quoted(name) + "; the code pages are " + code_page_names());
 }
 
 std::string option_needs_value_problem(std::string_view option, std::string_view what)
@@ -351,7 +341,7 @@ std::string unknown_declared_code_page_text(std::string_view name)
 {
     // The name is the source's bytes, in no code page that is known.
     return "unknown code page " + readable_text(quoted(name), nullptr) + " in the charset line; the code pages are " +
-           code_page_list();
+           code_page_names();
 }
 
 std::string no_code_page_text(unsigned char byte, std::string_view code)
@@ -479,7 +469,7 @@ std::string po_language_differs_text(std::string_view by_header, std::string_vie
 std::string unknown_recorded_code_page_text(std::string_view name)
 {
     return "unknown code page " + quoted(name) +
-           " in the X-Kaldrun-Code-Page header; the code pages are " + code_page_list();
+           " in the X-Kaldrun-Code-Page header; the code pages are " + code_page_names();
 }
 
 std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path)
