@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string usage = "usage: kaldrun-dump [--charset CPnnn] [--lang XX | --check [--json] [--strict]\n"
-                          "                    [--require-complete]] FILE\n";
+const std::string usage = "usage: kaldrun-dump [-C DIR] [--charset CPnnn] [--lang XX | --check [--json]\n"
+                          "                    [--strict] [--require-complete]] FILE\n";
 
 // The worked example: EN at 4 (block at 8, 29 bytes), FR at 37 (block at 41,
 // 18 bytes).
@@ -59,7 +59,7 @@ DumpCase usage_error(std::string name, std::vector<std::string> arguments, const
 {
     // The file exists: a usage error is found before any file is read.
     return {std::move(name), {file("tanglor.lng", worked_example)}, {}, std::move(arguments), "",
-            "kaldrun-dump: " + problem + "\n" + usage, 2};
+            "kaldrun-dump: " + problem + "\nTry 'kaldrun-dump --help'.\n", 2};
 }
 
 std::vector<DumpCase> dump_cases()
@@ -211,31 +211,53 @@ std::vector<DumpCase> dump_cases()
         {"HelpWinsOverOtherWords", example, {}, {"--check", "--help"}, usage, "", 0, false, true},
         usage_error("NoArguments", {}, "no file given"),
         usage_error("OptionWithoutFile", {"--check"}, "no file given"),
-        usage_error("TwoFiles", {"tanglor.lng", "DEFAULT.LNG"}, "more than one file: DEFAULT.LNG"),
-        usage_error("UnknownOption", {"--list", "tanglor.lng"}, "unknown option --list"),
-        usage_error("LangWithoutCode", {"--lang"}, "--lang needs a language code"),
-        usage_error("LangCodeOfThreeLetters", {"--lang", "eng", "tanglor.lng"}, "a language code has two characters: eng"),
-        usage_error("LangCodeEmpty", {"--lang", "", "tanglor.lng"}, "a language code has two characters: "),
-        usage_error("LangAndCheck", {"--lang", "fr", "--check", "tanglor.lng"}, "more than one of --lang and --check: --check"),
-        usage_error("CheckTwice", {"--check", "--check", "tanglor.lng"}, "more than one of --lang and --check: --check"),
-        usage_error("OptionAfterTheFile", {"tanglor.lng", "--check"}, "option after the file: --check"),
-        usage_error("JsonWithoutCheck", {"--json", "tanglor.lng"}, "--json goes with --check only"),
-        usage_error("StrictWithLang", {"--strict", "--lang", "fr", "tanglor.lng"}, "--strict goes with --check only"),
-        usage_error("JsonTwice", {"--check", "--json", "--json", "tanglor.lng"}, "option given twice: --json"),
+        usage_error("TwoFiles", {"tanglor.lng", "DEFAULT.LNG"}, "more than one file given: 'DEFAULT.LNG'"),
+        usage_error("UnknownOption", {"--list", "tanglor.lng"}, "unknown option '--list'"),
+        usage_error("LangWithoutCode", {"--lang"}, "option '--lang' needs a value"),
+        usage_error("LangCodeOfThreeLetters", {"--lang", "eng", "tanglor.lng"},
+                    "'eng' is not a language code: give its two letters, as fr or PL"),
+        usage_error("LangCodeEmpty", {"--lang=", "tanglor.lng"},
+                    "'' is not a language code: give its two letters, as fr or PL"),
+        usage_error("LangAndCheck", {"--lang", "fr", "--check", "tanglor.lng"},
+                    "options '--lang' and '--check' exclude each other"),
+        usage_error("LangTwice", {"--lang=fr", "--lang", "fr", "tanglor.lng"}, "option '--lang' given twice"),
+        usage_error("JsonWithoutCheck", {"--json", "tanglor.lng"}, "option '--json' goes with '--check' only"),
+        usage_error("StrictWithLang", {"--strict", "--lang", "fr", "tanglor.lng"},
+                    "option '--strict' goes with '--check' only"),
         usage_error("RequireCompleteWithoutCheck", {"--require-complete", "tanglor.lng"},
-                    "--require-complete goes with --check only"),
-        usage_error("RequireCompleteTwice", {"--check", "--require-complete", "--require-complete", "tanglor.lng"},
-                    "option given twice: --require-complete"),
-        usage_error("CharsetWithoutCodePage", {"--charset"}, "--charset needs a code page"),
-        usage_error("CharsetTwice", {"--charset", "CP850", "--charset", "CP850", "tanglor.lng"},
-                    "option given twice: --charset"),
+                    "option '--require-complete' goes with '--check' only"),
+        usage_error("CheckWithValue", {"--check=yes", "tanglor.lng"}, "option '--check' takes no value"),
+        usage_error("CharsetWithoutCodePage", {"--charset"}, "option '--charset' needs a value"),
+        usage_error("CharsetTwice", {"--charset", "CP850", "--charset=CP850", "tanglor.lng"},
+                    "option '--charset' given twice"),
         // Worded as kaldrun-po words it; a name is whole ("CP0850" is none).
         usage_error("CharsetUnknown", {"--charset", "CP0850", "tanglor.lng"},
-                    "unknown code page \"CP0850\"; the code pages are CP437, CP737, CP775, CP850, CP852, CP855, "
+                    "unknown code page 'CP0850'; the code pages are CP437, CP737, CP775, CP850, CP852, CP855, "
                     "CP857, CP858, CP860, CP861, CP862, CP863, CP865, CP866, CP869"),
         usage_error("CharsetUtf8", {"--check", "--charset", "UTF-8", "tanglor.lng"},
-                    "unknown code page \"UTF-8\"; the code pages are CP437, CP737, CP775, CP850, CP852, CP855, "
+                    "unknown code page 'UTF-8'; the code pages are CP437, CP737, CP775, CP850, CP852, CP855, "
                     "CP857, CP858, CP860, CP861, CP862, CP863, CP865, CP866, CP869"),
+
+        // --- Options anywhere before "--", and a flag given twice is one.
+        {"OptionsAfterTheFile", example, {}, {"tanglor.lng", "--lang=FR"}, "1.0:Introuvable\n", "", 0},
+        {"CheckTwiceIsOnce", example, {}, {"--check", "tanglor.lng", "--check", "--json", "--json"},
+         "{", "", 0, false, true},
+        {"DashDashFileNamedLikeAnOption", {file("--check", worked_example)}, {}, {"--lang", "fr", "--", "--check"},
+         "1.0:Introuvable\n", "", 0},
+        {"ShortHelp", example, {}, {"-h"}, usage, "", 0, false, true},
+        {"ShortVersion", example, {}, {"-V"}, "kaldrun-dump " KALDRUN_VERSION "\n", "", 0},
+        {"HelpToFullDisk", example, {}, {"--help"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
+        {"VersionToFullDisk", example, {}, {"-V"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
+
+        // --- -C: the file is taken from the directory entered.
+        {"DirectoryOption", {file("project/tanglor.lng", worked_example)}, {}, {"-C", "project", "--lang", "fr", "tanglor.lng"},
+         "1.0:Introuvable\n", "", 0},
+        {"DirectoryOptionJoined", {file("a/b/tanglor.lng", worked_example)}, {}, {"--lang=fr", "-Ca", "tanglor.lng", "--directory=b"},
+         "1.0:Introuvable\n", "", 0},
+        {"DirectoryMissing", example, {}, {"-C", "nothere", "tanglor.lng"}, "",
+         "kaldrun-dump: cannot change to directory 'nothere': No such file or directory\n", 1},
+        {"DirectoryIsAFile", example, {}, {"-C", "tanglor.lng", "tanglor.lng"}, "",
+         "kaldrun-dump: cannot change to directory 'tanglor.lng': Not a directory\n", 1},
     };
 }
 
@@ -289,3 +311,36 @@ TEST(DumpStart, ClosedStandardOutputIsNoFailure)
 }
 
 } // namespace
+
+// "-" reads the catalogue from standard input, here a pipe that delivers it
+// in pieces: every mode writes what the same file by name gives, and a
+// message names the input "(standard input)".
+TEST(DumpStandardInput, PipeGivesWhatTheFileGives)
+{
+    ScratchDirectory scratch;
+    scratch.write_file("tanglor.lng", greek_example);
+    scratch.write_file("damaged.lng", worked_example.substr(0, 58));
+    const std::string dump = KALDRUN_DUMP_BINARY;
+    const std::vector<std::vector<std::string>> modes = {{}, {"--lang", "gr"}, {"--check", "--charset", "CP737"}};
+    for (const std::vector<std::string>& mode : modes) {
+        std::vector<std::string> by_name = mode;
+        by_name.push_back("tanglor.lng");
+        const ProgramResult from_file = run_program(KALDRUN_DUMP_BINARY, by_name, scratch.path());
+        std::string command = "(head -c 20 tanglor.lng; sleep 0.1; tail -c +21 tanglor.lng) | '" + dump + "'";
+        for (const std::string& word : mode) command += " " + word;
+        command += " -";
+        const ProgramResult from_pipe = run_program("/bin/sh", {"-c", command}, scratch.path());
+        std::string expected = from_file.standard_output;
+        // --check names its input in each finding.
+        for (std::size_t at = expected.find("tanglor.lng"); at != std::string::npos; at = expected.find("tanglor.lng", at)) {
+            expected.replace(at, 11, "(standard input)");
+        }
+        EXPECT_EQ(from_pipe.standard_output, expected) << command;
+        EXPECT_EQ(from_pipe.exit_status, from_file.exit_status) << command;
+        EXPECT_FALSE(from_file.standard_output.empty()) << command;
+    }
+    const ProgramResult damaged = run_program("/bin/sh", {"-c", "'" + dump + "' - < damaged.lng"}, scratch.path());
+    EXPECT_EQ(damaged.standard_error,
+              "kaldrun-dump: (standard input): catalogue file: language block cut short at offset 41\n");
+    EXPECT_EQ(damaged.exit_status, 1);
+}

@@ -5,6 +5,9 @@
 #include "check/language_checker.h"
 #include "check_tool/check_messages.h"
 #include "check_tool/check_report.h"
+#include "cli/arguments.h"
+#include "cli/tool_run.h"
+#include "cli/usage_messages.h"
 #include "check_tool/source_check.h"
 #include "platform/directory_listing.h"
 #include "platform/file_handle.h"
@@ -26,41 +29,47 @@ struct CheckOptions {
     bool require_complete = false;  // missing messages count as errors
     bool verbose = false;           // a line per missing message
     std::vector<LanguageCode> codes;  // as given, each once; empty: every source found
+    std::vector<std::string_view> directories;  // -C, in order
+};
+
+enum CheckOption : std::size_t { opt_json, opt_strict, opt_require_complete, opt_verbose };
+
+constexpr OptionSpec check_option_table[] = {
+    {"--json", '\0', OptionTakes::nothing},
+    {"--strict", '\0', OptionTakes::nothing},
+    {"--require-complete", '\0', OptionTakes::nothing},
+    {"--verbose", '\0', OptionTakes::nothing},
 };
 
 enum class ParseOutcome { run, help, version, usage_error };
 
-// Reports a usage problem and the usage line on err.
-ParseOutcome usage_error(std::FILE* err, std::string_view problem, std::string_view word)
+// Fills options from the words after the program's name; reports a usage
+// error on err.
+ParseOutcome parse_check_arguments(std::span<const char* const> words, CheckOptions& options, std::FILE* err)
 {
-    std::fputs(usage_problem_text(problem, word).c_str(), err);
-    std::fputs(check_usage_line, err);
-    return ParseOutcome::usage_error;
-}
-
-// Fills options from the words after the program's name; "--" ends the
-// options.
-ParseOutcome parse_arguments(std::span<const char* const> words, CheckOptions& options, std::FILE* err)
-{
-    bool options_ended = false;
-    for (const char* word : words) {
-        if (!options_ended && word[0] == '-' && word[1] != '\0') {
-            if (std::strcmp(word, "--") == 0) options_ended = true;
-            else if (std::strcmp(word, "--json") == 0) options.json = true;
-            else if (std::strcmp(word, "--strict") == 0) options.strict = true;
-            else if (std::strcmp(word, "--require-complete") == 0) options.require_complete = true;
-            else if (std::strcmp(word, "--verbose") == 0) options.verbose = true;
-            else if (std::strcmp(word, "--help") == 0) return ParseOutcome::help;
-            else if (std::strcmp(word, "--version") == 0) return ParseOutcome::version;
-            else return usage_error(err, problem_unknown_option, word);
-            continue;
+    const ParsedArguments parsed = parse_arguments(check_option_table, words);
+    if (parsed.error.problem != UsageProblem::none) {
+        std::fputs(usage_error_text(check_tool_name, parsed.error).c_str(), err);
+        return ParseOutcome::usage_error;
+    }
+    if (parsed.help) return ParseOutcome::help;
+    if (parsed.version) return ParseOutcome::version;
+    options.json = was_given(parsed, opt_json);
+    options.strict = was_given(parsed, opt_strict);
+    options.require_complete = was_given(parsed, opt_require_complete);
+    options.verbose = was_given(parsed, opt_verbose);
+    for (const std::string_view word : parsed.operands) {
+        const std::string code_word(word);
+        const std::optional<LanguageCode> code = LanguageCode::from_argument(code_word.c_str());
+        if (!code) {
+            std::fputs(usage_problem_text(check_tool_name, not_a_language_code_problem(word)).c_str(), err);
+            return ParseOutcome::usage_error;
         }
-        const std::optional<LanguageCode> code = LanguageCode::from_argument(word);
-        if (!code) return usage_error(err, problem_not_a_code, word);
         if (std::find(options.codes.begin(), options.codes.end(), *code) == options.codes.end()) {
             options.codes.push_back(*code);
         }
     }
+    options.directories = parsed.directories;
     return ParseOutcome::run;
 }
 
@@ -284,35 +293,24 @@ CheckReport check_languages(const CheckOptions& options, const std::optional<std
     return report;
 }
 
-// Flushes the report; a full disk behind standard output shows here at the
-// latest. Returns exit_status, or 1 after saying that the write failed.
-int finish_output(std::FILE* out, std::FILE* err, int exit_status)
-{
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fputs(cannot_write_results_text().c_str(), err);
-        return 1;
-    }
-    return exit_status;
-}
-
 } // namespace
 
 int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE* err)
 {
     CheckOptions options;
-    switch (parse_arguments(arguments.subspan(arguments.empty() ? 0 : 1), options, err)) {
+    const std::string cannot_write_line = cannot_write_results_text();
+    switch (parse_check_arguments(arguments.subspan(arguments.empty() ? 0 : 1), options, err)) {
     case ParseOutcome::usage_error:
-        return 2;
+        return usage_error_status;
     case ParseOutcome::help:
-        std::fputs(check_usage_line, out);
-        std::fputs(check_help_text, out);
-        return finish_output(out, err, 0);
+        return write_text_and_finish(out, err, cannot_write_line.c_str(),
+                                     std::string(check_usage_line) + check_help_text);
     case ParseOutcome::version:
-        std::fputs(check_version_line, out);
-        return finish_output(out, err, 0);
+        return write_text_and_finish(out, err, cannot_write_line.c_str(), check_version_line);
     case ParseOutcome::run:
         break;
     }
+    if (!enter_directories(check_tool_name, options.directories, err)) return 1;
 
     const std::optional<std::vector<std::string>> listing = list_directory(source_directory_name);
     const CheckReport report = check_languages(options, listing);
@@ -322,5 +320,5 @@ int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE*
     }
     if (options.json) write_json_report(out, report);
     else write_text_report(out, report, options.verbose);
-    return finish_output(out, err, report.errors > 0 ? 1 : 0);
+    return finish_output(out, err, cannot_write_line.c_str(), report.errors > 0 ? 1 : 0);
 }

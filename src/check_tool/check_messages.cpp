@@ -12,12 +12,14 @@
 #endif
 
 const char check_usage_line[] =
-    "usage: kaldrun-check [--json] [--verbose] [--strict] [--require-complete] [XX ...]\n";
+    "usage: kaldrun-check [-C DIR] [--json] [--verbose] [--strict] [--require-complete]\n"
+    "                     [XX ...]\n";
 
 const char check_help_text[] =
     "\n"
-    "Checks the language sources NLS/TANGLOR.XX in the current directory, as kaldrun\n"
-    "would read them, and compares each language with English (NLS/TANGLOR.EN).\n"
+    "Checks the language sources NLS/TANGLOR.XX in the current directory (DIR with\n"
+    "-C), as kaldrun would read them, and compares each language with English\n"
+    "(NLS/TANGLOR.EN).\n"
     "With no code it checks every NLS/TANGLOR.?? it finds.\n"
     "\n"
     "Errors (kaldrun would refuse the source, or the program would misprint):\n"
@@ -29,23 +31,22 @@ const char check_help_text[] =
     "  --verbose           one line per missing message, not one line per language\n"
     "  --strict            count warnings as errors, all but missing messages\n"
     "  --require-complete  count missing messages as errors\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n"
+    "  -C DIR, --directory DIR\n"
+    "                      change to DIR first, the directory that holds NLS/\n"
+    "  -h, --help          show this help\n"
+    "  -V, --version       show the version\n"
+    "\n"
+    "Options may follow the codes; -- ends the options.\n"
     "\n"
     "Exit status: 0 no error, 1 errors (or the warnings that --strict or\n"
-    "--require-complete count), 2 usage error.\n";
+    "--require-complete count), no source found, a directory that cannot be\n"
+    "entered or a failed write of the report, 2 usage error.\n";
 
 const char check_version_line[] = "kaldrun-check " KALDRUN_VERSION "\n";
 
 const char out_of_memory_line[] = "kaldrun-check: out of memory\n";
 
-const char problem_unknown_option[] = "unknown option ";
-const char problem_not_a_code[] = "a language code has two characters: ";
-
-std::string usage_problem_text(std::string_view problem, std::string_view word)
-{
-    return "kaldrun-check: " + std::string(problem) + std::string(word) + "\n";
-}
+const char check_tool_name[] = "kaldrun-check";
 
 std::string no_sources_text() { return "kaldrun-check: no language source NLS/TANGLOR.?? here\n"; }
 

@@ -14,10 +14,10 @@ extern const char check_usage_line[];
 extern const char check_help_text[];
 extern const char check_version_line[];
 
-// Command-line and run problems, on standard error, each a whole line.
-std::string usage_problem_text(std::string_view problem, std::string_view word);
-extern const char problem_unknown_option[];
-extern const char problem_not_a_code[];
+// The tool's name in its usage errors (worded in cli/usage_messages.h).
+extern const char check_tool_name[];
+
+// Run problems, on standard error, each a whole line.
 std::string no_sources_text();
 std::string cannot_write_results_text();
 extern const char out_of_memory_line[];

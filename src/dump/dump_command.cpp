@@ -1,6 +1,9 @@
 #include "dump/dump_command.h"
 
 #include "catalogue/catalogue_format.h"
+#include "cli/arguments.h"
+#include "cli/tool_run.h"
+#include "cli/usage_messages.h"
 #include "catalogue/catalogue_reader.h"
 #include "codepage/code_page.h"
 #include "dump/catalogue_check.h"
@@ -16,17 +19,24 @@
 
 namespace {
 
+constexpr char tool_name[] = "kaldrun-dump";
+
 constexpr char usage_line[] =
-    "usage: kaldrun-dump [--charset CPnnn] [--lang XX | --check [--json] [--strict]\n"
-    "                    [--require-complete]] FILE\n";
+    "usage: kaldrun-dump [-C DIR] [--charset CPnnn] [--lang XX | --check [--json]\n"
+    "                    [--strict] [--require-complete]] FILE\n";
 
 constexpr char version_line[] = "kaldrun-dump " KALDRUN_VERSION "\n";
+
+constexpr char cannot_write_line[] = "kaldrun-dump: cannot write the results\n";
+
+// The name that messages give standard input, read for the FILE "-".
+constexpr char standard_input_name[] = "(standard input)";
 
 constexpr char help_text[] =
     "\n"
     "Reads a catalogue written by kaldrun, checks it whole, and shows what it holds.\n"
     "A file that starts with EN is read as a default catalogue file (DEFAULT.LNG),\n"
-    "any other as a catalogue file (tanglor.lng).\n"
+    "any other as a catalogue file (tanglor.lng). FILE - reads standard input.\n"
     "\n"
     "  (no option)  list every language: a comment line with its code, block length\n"
     "               and number of messages, then its messages as major.minor:text\n"
@@ -53,117 +63,107 @@ constexpr char help_text[] =
     "               messages\n"
     "  --require-complete\n"
     "               with --check: count missing messages as errors\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
+    "  -C DIR, --directory DIR\n"
+    "               change to DIR first; FILE is then taken from DIR\n"
+    "  -h, --help   show this help\n"
+    "  -V, --version\n"
+    "               show the version\n"
+    "\n"
+    "A value may also follow its option after \"=\" (--lang=fr, -CDIR); options may\n"
+    "follow FILE; -- ends the options.\n"
     "\n"
     "Exit status: 0 valid file (and, with --check, no error found), 1 damaged or\n"
-    "unreadable file, no such language, or an error found by --check (or the\n"
-    "warnings that --strict or --require-complete count), 2 usage error. Errors go\n"
-    "to standard error.\n";
+    "unreadable file, no such language, a directory that cannot be entered, a failed\n"
+    "write of the results, or an error found by --check (or the warnings that\n"
+    "--strict or --require-complete count), 2 usage error. Errors go to standard\n"
+    "error.\n";
 
 enum class DumpMode { listing, language_source, check };
 
 struct DumpOptions {
     DumpMode mode = DumpMode::listing;
     LanguageCode language_code = LanguageCode::from_stored(0, 0);  // for language_source
-    const char* path = nullptr;
+    std::string path;              // as messages name it: standard_input_name for "-"
+    bool from_standard_input = false;  // the FILE "-"
     const CodePage* code_page = nullptr;  // --charset; nullptr when not given
     bool json = false;              // for check
     bool strict = false;            // for check
     bool require_complete = false;  // for check
+    std::vector<std::string_view> directories;  // -C, in order
+};
+
+enum DumpOption : std::size_t { opt_charset, opt_lang, opt_check, opt_json, opt_strict, opt_require_complete };
+
+constexpr OptionSpec dump_option_table[] = {
+    {"--charset", '\0', OptionTakes::value},
+    {"--lang", '\0', OptionTakes::value},
+    {"--check", '\0', OptionTakes::nothing},
+    {"--json", '\0', OptionTakes::nothing},
+    {"--strict", '\0', OptionTakes::nothing},
+    {"--require-complete", '\0', OptionTakes::nothing},
 };
 
 enum class ParseOutcome { run, help, version, usage_error };
 
-// Reports a usage problem, the problem and the word it is about on one line,
-// then the usage line.
-ParseOutcome usage_error(std::FILE* err, std::string_view problem, std::string_view word)
+// Reports a usage problem on err.
+ParseOutcome usage_error(std::FILE* err, std::string_view problem)
 {
-    std::fprintf(err, "kaldrun-dump: %.*s%.*s\n", static_cast<int>(problem.size()), problem.data(),
-                 static_cast<int>(word.size()), word.data());
-    std::fputs(usage_line, err);
+    std::fputs(usage_problem_text(tool_name, problem).c_str(), err);
     return ParseOutcome::usage_error;
 }
 
-// The flag that a word names among the options that only switch something
-// on, or nullptr when it names none of them.
-bool* flag_of(const char* word, DumpOptions& options)
+// Fills options from the words after the program's name.
+ParseOutcome parse_dump_arguments(std::span<const char* const> words, DumpOptions& options, std::FILE* err)
 {
-    if (std::strcmp(word, "--json") == 0) return &options.json;
-    if (std::strcmp(word, "--strict") == 0) return &options.strict;
-    if (std::strcmp(word, "--require-complete") == 0) return &options.require_complete;
-    return nullptr;
-}
+    const ParsedArguments parsed = parse_arguments(dump_option_table, words);
+    if (parsed.error.problem != UsageProblem::none) {
+        std::fputs(usage_error_text(tool_name, parsed.error).c_str(), err);
+        return ParseOutcome::usage_error;
+    }
+    if (parsed.help) return ParseOutcome::help;
+    if (parsed.version) return ParseOutcome::version;
 
-// Fills options from the words after the program's name. Options come before
-// FILE; "--" ends them.
-ParseOutcome parse_arguments(std::span<const char* const> words, DumpOptions& options, std::FILE* err)
-{
-    bool mode_given = false;
-    bool charset_given = false;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const char* word = words[i];
-        const bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
-        if (!is_option) {
-            if (options.path != nullptr) return usage_error(err, "more than one file: ", word);
-            options.path = word;
-            continue;
-        }
-        if (std::strcmp(word, "--") == 0) {
-            options_ended = true;
-            continue;
-        }
-        if (std::strcmp(word, "--help") == 0) return ParseOutcome::help;
-        if (std::strcmp(word, "--version") == 0) return ParseOutcome::version;
-
-        if (options.path != nullptr) return usage_error(err, "option after the file: ", word);
-        if (bool* flag = flag_of(word, options)) {
-            if (*flag) return usage_error(err, "option given twice: ", word);
-            *flag = true;
-            continue;
-        }
-        if (std::strcmp(word, "--charset") == 0) {
-            if (charset_given) return usage_error(err, "option given twice: ", word);
-            charset_given = true;
-            if (i + 1 == words.size()) return usage_error(err, "--charset needs a code page", "");
-            const char* name = words[++i];
-            options.code_page = code_page_named(name);
-            // Worded as kaldrun-po words it.
-            if (options.code_page == nullptr) {
-                return usage_error(err, "unknown code page \"" + std::string(name) + "\"; the code pages are ",
-                                   code_page_names());
-            }
-            continue;
-        }
-        const bool is_lang = std::strcmp(word, "--lang") == 0;
-        if (!is_lang && std::strcmp(word, "--check") != 0) return usage_error(err, "unknown option ", word);
-        if (mode_given) return usage_error(err, "more than one of --lang and --check: ", word);
-        mode_given = true;
-        if (!is_lang) {
-            options.mode = DumpMode::check;
-            continue;
-        }
-        if (i + 1 == words.size()) return usage_error(err, "--lang needs a language code", "");
-        const char* word_of_code = words[++i];
-        const std::optional<LanguageCode> code = LanguageCode::from_argument(word_of_code);
-        if (!code) return usage_error(err, "a language code has two characters: ", word_of_code);
+    if (was_given(parsed, opt_charset)) {
+        const std::string_view name = value_of(parsed, opt_charset);
+        options.code_page = code_page_named(name);
+        if (options.code_page == nullptr) return usage_error(err, unknown_code_page_problem(name));
+    }
+    if (was_given(parsed, opt_lang) && was_given(parsed, opt_check)) {
+        return usage_error(err, options_exclude_each_other_problem("--lang", "--check"));
+    }
+    if (was_given(parsed, opt_lang)) {
+        const std::string word(value_of(parsed, opt_lang));
+        const std::optional<LanguageCode> code = LanguageCode::from_argument(word.c_str());
+        if (!code) return usage_error(err, not_a_language_code_problem(word));
         options.mode = DumpMode::language_source;
         options.language_code = *code;
     }
+    if (was_given(parsed, opt_check)) options.mode = DumpMode::check;
+    options.json = was_given(parsed, opt_json);
+    options.strict = was_given(parsed, opt_strict);
+    options.require_complete = was_given(parsed, opt_require_complete);
     if (options.mode != DumpMode::check) {
-        for (const char* flag : {"--json", "--strict", "--require-complete"}) {
-            if (*flag_of(flag, options)) return usage_error(err, flag, " goes with --check only");
+        for (const DumpOption flag : {opt_json, opt_strict, opt_require_complete}) {
+            if (was_given(parsed, flag)) {
+                return usage_error(err, option_goes_with_problem(dump_option_table[flag].long_name, "--check"));
+            }
         }
     }
-    if (options.path == nullptr) return usage_error(err, "no file given", "");
+    if (parsed.operands.empty()) return usage_error(err, "no file given");
+    if (parsed.operands.size() > 1) return usage_error(err, "more than one file given: " + quoted_word(parsed.operands[1]));
+    options.from_standard_input = parsed.operands.front() == "-";
+    options.path = options.from_standard_input ? std::string(standard_input_name) : std::string(parsed.operands.front());
+    options.directories = parsed.directories;
     return ParseOutcome::run;
 }
 
-// Reads the whole file; returns false after reporting why it could not.
-bool read_catalogue_file(const char* path, std::vector<unsigned char>& bytes, std::FILE* err)
+// Reads the whole file, or all of standard input for "-"; returns false
+// after reporting why it could not.
+bool read_catalogue_file(const DumpOptions& options, std::vector<unsigned char>& bytes, std::FILE* err)
 {
-    switch (read_whole_file(path, dump_file_size_limit, bytes)) {
+    const char* path = options.path.c_str();
+    switch (options.from_standard_input ? read_whole_standard_input(dump_file_size_limit, bytes)
+                                        : read_whole_file(path, dump_file_size_limit, bytes)) {
     case WholeFileRead::done:
         return true;
     case WholeFileRead::missing:
@@ -193,19 +193,8 @@ bool write_language(std::FILE* out, std::span<const unsigned char> file, Catalog
         write_language_source(out, language.entry.block);
         return true;
     }
-    std::fprintf(err, "kaldrun-dump: %s: no language %s\n", options.path, options.language_code.c_str());
+    std::fprintf(err, "kaldrun-dump: %s: no language %s\n", options.path.c_str(), options.language_code.c_str());
     return false;
-}
-
-// Flushes the results; a full disk behind standard output shows here at the
-// latest. Returns exit_status, or 1 after reporting a failed write.
-int finish_output(std::FILE* out, std::FILE* err, int exit_status)
-{
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fputs("kaldrun-dump: cannot write the results\n", err);
-        return 1;
-    }
-    return exit_status;
 }
 
 } // namespace
@@ -213,26 +202,26 @@ int finish_output(std::FILE* out, std::FILE* err, int exit_status)
 int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* err)
 {
     DumpOptions options;
-    const ParseOutcome outcome = parse_arguments(arguments.subspan(arguments.empty() ? 0 : 1), options, err);
-    if (outcome == ParseOutcome::usage_error) return 2;
-    if (outcome == ParseOutcome::help) {
-        std::fputs(usage_line, out);
-        std::fputs(help_text, out);
-        return finish_output(out, err, 0);
+    switch (parse_dump_arguments(arguments.subspan(arguments.empty() ? 0 : 1), options, err)) {
+    case ParseOutcome::usage_error:
+        return usage_error_status;
+    case ParseOutcome::help:
+        return write_text_and_finish(out, err, cannot_write_line, std::string(usage_line) + help_text);
+    case ParseOutcome::version:
+        return write_text_and_finish(out, err, cannot_write_line, version_line);
+    case ParseOutcome::run:
+        break;
     }
-    if (outcome == ParseOutcome::version) {
-        std::fputs(version_line, out);
-        return finish_output(out, err, 0);
-    }
+    if (!enter_directories(tool_name, options.directories, err)) return 1;
 
     std::vector<unsigned char> bytes;
-    if (!read_catalogue_file(options.path, bytes, err)) return 1;
+    if (!read_catalogue_file(options, bytes, err)) return 1;
 
     // Nothing is written for a damaged file: every mode checks the whole file first.
     const CatalogueKind kind = catalogue_kind_of(bytes);
     const ReadResult check = check_catalogue(bytes, kind);
     if (check.fault != CatalogueFault::none) {
-        std::fprintf(err, "kaldrun-dump: %s: %s: %s at offset %lu\n", options.path, kind_name(kind),
+        std::fprintf(err, "kaldrun-dump: %s: %s: %s at offset %lu\n", options.path.c_str(), kind_name(kind),
                      describe_fault(check.fault), static_cast<unsigned long>(check.offset));
         return 1;
     }
@@ -253,5 +242,5 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
         break;
     }
     }
-    return finish_output(out, err, exit_status);
+    return finish_output(out, err, cannot_write_line, exit_status);
 }

@@ -26,3 +26,9 @@ WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vec
 // must be files that hold bytes of their own. missing only when nothing at
 // all has the name, not even a link to nothing.
 WholeFileRead read_whole_regular_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes);
+
+// Reads standard input to its end, in binary mode, as read_whole_file reads
+// a file (a pipe, a terminal or a redirected file alike); too_large once more
+// than size_limit bytes have arrived, read_error when a read fails. Never
+// missing or cannot_open: the descriptor is open at every tool's start.
+WholeFileRead read_whole_standard_input(std::size_t size_limit, std::vector<unsigned char>& bytes);

@@ -1,5 +1,6 @@
 #include "po_tool/po_messages.h"
 
+#include "cli/usage_messages.h"
 #include "codepage/character_names.h"
 #include "codepage/code_page.h"
 #include "codepage/transliteration.h"
@@ -15,15 +16,16 @@
 #endif
 
 const char po_usage_text[] =
-    "usage: kaldrun-po export [--charset [XX=]CPnnn]... [--force | --keep-source]\n"
-    "                         [-o DIR] [XX ...]\n"
-    "       kaldrun-po import [--charset [XX=]CPnnn]... [--force | --keep-source]\n"
-    "                         [--lang XX] [--transliterate] PO_FILE...\n";
+    "usage: kaldrun-po [-C DIR] export [--charset [XX=]CPnnn]...\n"
+    "                  [--force | --keep-source] [-o DIR] [XX ...]\n"
+    "       kaldrun-po [-C DIR] import [--charset [XX=]CPnnn]...\n"
+    "                  [--force | --keep-source] [--lang XX] [--transliterate]\n"
+    "                  PO_FILE...\n";
 
 const char po_help_text[] =
     "\n"
-    "Turns the language sources NLS/TANGLOR.XX of the current directory into\n"
-    "gettext PO files for translators' editors and platforms, and back.\n"
+    "Turns the language sources NLS/TANGLOR.XX of the current directory (DIR with\n"
+    "-C) into gettext PO files for translators' editors and platforms, and back.\n"
     "\n"
     "export  writes DIR/tanglor.pot, the template of the English messages, and\n"
     "        DIR/xx.po for each language given (with no code: every source\n"
@@ -61,17 +63,24 @@ const char po_help_text[] =
     "                      curly quotes as ' and \", the ellipsis as ..., dashes as -,\n"
     "                      and no-break, narrow and thin spaces as the code page's\n"
     "                      no-break space (else a space)\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n"
+    "  -C DIR, --directory DIR\n"
+    "                      change to DIR first, the directory that holds NLS/;\n"
+    "                      the names of -o and of the PO files are then taken\n"
+    "                      from DIR\n"
+    "  -h, --help          show this help\n"
+    "  -V, --version       show the version\n"
     "\n"
-    "A value may also be joined to its option (--lang=fr, -oDIR); -- ends the\n"
-    "options.\n"
+    "A value may also be joined to its option (--lang=fr, -oDIR, -CDIR); options\n"
+    "may follow the command and its operands; -- ends the options. Each option\n"
+    "but --charset is given once. Standard input and output are no PO file: '-'\n"
+    "is refused as a PO file to import and as -o's directory.\n"
     "\n"
     "Code pages: CP437 CP737 CP775 CP850 CP852 CP855 CP857 CP858 CP860 CP861\n"
     "            CP862 CP863 CP865 CP866 CP869\n"
     "\n"
-    "Exit status: 0 done, 1 an error (nothing written for its language),\n"
-    "             2 a usage error.\n";
+    "Exit status: 0 done, 1 an error (nothing written for its language), a\n"
+    "             directory that cannot be entered or a failed write of the\n"
+    "             results, 2 a usage error.\n";
 
 const char po_version_line[] = "kaldrun-po " KALDRUN_VERSION "\n";
 
@@ -239,47 +248,34 @@ constexpr char merged_without_record[] =
 
 } // namespace
 
-std::string po_usage_problem(std::string_view problem) { return "kaldrun-po: " + std::string(problem) + "\n"; }
+const char po_tool_name[] = "kaldrun-po";
 
-std::string unknown_option_problem(std::string_view word) { return po_usage_problem("unknown option " + std::string(word)); }
-
-std::string not_a_language_problem(std::string_view word)
-{
-    return po_usage_problem(quoted(word) + " is not a language code: give its two letters, as fr or PL");
-}
+std::string po_usage_problem(std::string_view problem) { return usage_problem_text(po_tool_name, problem); }
 
 std::string charset_value_problem()
 {
-    return po_usage_problem("--charset needs a code page, CPnnn for every language or XX=CPnnn for one");
-}
-
-std::string unknown_code_page_problem(std::string_view name)
-{
-    return po_usage_problem("unknown code page " + quoted(name) + "; the code pages are " + code_page_names());
-}
-
-std::string option_needs_value_problem(std::string_view option, std::string_view what)
-{
-    return po_usage_problem(std::string(option) + " needs " + std::string(what));
-}
-
-std::string option_of_other_command_problem(std::string_view option, std::string_view command)
-{
-    return po_usage_problem(std::string(option) + " is an option of " + std::string(command));
+    return po_usage_problem("option '--charset' needs a code page, CPnnn for every language or XX=CPnnn for one");
 }
 
 std::string no_command_problem() { return po_usage_problem("say what to do: export or import"); }
 
 std::string no_po_files_problem() { return po_usage_problem("import needs the PO files to read"); }
 
-std::string force_and_keep_source_problem()
-{
-    return po_usage_problem("--force takes the PO file's side of an edit, --keep-source the source's: give one");
-}
-
 std::string lang_with_several_files_problem()
 {
-    return po_usage_problem("--lang names the language of one PO file; give one PO file with it");
+    return po_usage_problem("option '--lang' names the language of one PO file; give one PO file with it");
+}
+
+std::string import_from_standard_input_problem()
+{
+    return po_usage_problem("import reads PO files by name, not standard input ('-'): the merge base kept beside "
+                            "a PO file, and the generation written back into it, need a file");
+}
+
+std::string export_to_standard_output_problem()
+{
+    return po_usage_problem("option '-o' names a directory: export writes the template, and a PO file and a merge "
+                            "base for each language, not standard output ('-')");
 }
 
 std::string place(std::string_view path, std::uint64_t line)

@@ -22,18 +22,18 @@ extern const char po_out_of_memory_line[];
 // disk, /dev/full, a closed pipe): the exit status is then 1.
 extern const char po_cannot_write_results_line[];
 
-// Usage problems, followed by the usage text.
+// The tool's name in its usage errors.
+extern const char po_tool_name[];
+
+// Usage problems of kaldrun-po's own, each worded by cli/usage_messages.h's
+// usage_problem_text (the problem, then the line that points to --help).
 std::string po_usage_problem(std::string_view problem);
-std::string unknown_option_problem(std::string_view word);
-std::string not_a_language_problem(std::string_view word);
 std::string charset_value_problem();
-std::string unknown_code_page_problem(std::string_view name);
-std::string option_needs_value_problem(std::string_view option, std::string_view what);
-std::string option_of_other_command_problem(std::string_view option, std::string_view command);
 std::string no_command_problem();
 std::string no_po_files_problem();
 std::string lang_with_several_files_problem();
-std::string force_and_keep_source_problem();
+std::string import_from_standard_input_problem();
+std::string export_to_standard_output_problem();
 
 // Where a problem is: "FILE: ", "FILE:LINE: ", and "ID: " for a message.
 std::string place(std::string_view path, std::uint64_t line = 0);
