@@ -37,3 +37,23 @@ add_custom_command(TARGET kaldrun POST_BUILD
             -P ${CMAKE_SOURCE_DIR}/cmake/check_dos_string_instructions.cmake
     COMMAND ${KALDRUN_OBJCOPY} -O binary $<TARGET_FILE:kaldrun> ${CMAKE_BINARY_DIR}/KALDRUN.COM
     VERBATIM)
+
+# The DOS package: a .zip of KALDRUN.COM, the example project, the licence
+# and a short README, the texts with CR LF line ends (cpack in this build,
+# the dos workflow's package step).
+install(FILES ${CMAKE_BINARY_DIR}/KALDRUN.COM DESTINATION .)
+install(DIRECTORY examples/ DESTINATION EXAMPLES)
+foreach(text LICENSE:LICENSE.TXT packaging/README-dos.txt:README.TXT)
+    string(REPLACE ":" ";" source_and_name ${text})
+    list(GET source_and_name 0 source)
+    list(GET source_and_name 1 name)
+    configure_file(${source} ${CMAKE_BINARY_DIR}/dos-texts/${name} @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${CMAKE_BINARY_DIR}/dos-texts/${name} DESTINATION .)
+endforeach()
+set(CPACK_PACKAGE_NAME kaldrun)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME kaldrun-${PROJECT_VERSION}-dos)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+include(CPack)
