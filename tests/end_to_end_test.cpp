@@ -8,6 +8,7 @@
 // on Linux; where Windows shows something else, its on_windows part says so.
 
 #include "support/catalogue_bytes.h"
+#include "support/dosbox_run.h"
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
 
@@ -1036,12 +1037,14 @@ fs::path windows_name(const ScratchDirectory& scratch, const fs::path& name)
 // The program under test, from the environment (run_program also takes
 // KALDRUN_TEST_LAUNCHER, wine's loader for a .exe):
 //   KALDRUN_BINARY    the program to run; by default the kaldrun built with these tests
-//   KALDRUN_TARGET    "windows" when the program is a Windows build; empty or "linux"
-//                     otherwise
+//   KALDRUN_TARGET    "windows" when the program is a Windows build, "dos" when it is
+//                     KALDRUN.COM (run under DOSBox, see dosbox_run.h); empty or
+//                     "linux" otherwise
 struct Target {
     std::string binary = KALDRUN_BINARY;
     std::string platform;
     bool windows() const { return platform == "windows"; }
+    bool dos() const { return platform == "dos"; }
 };
 
 Target target_from_environment()
@@ -1066,16 +1069,50 @@ std::string through_text_stream(std::string_view bytes)
     return arrived;
 }
 
+// Whether a case's Windows part holds on DOS too: its file system is like
+// Windows' in what the cases show (names found in any case, a directory
+// that fails to open), but it keeps a name's last dot, where Windows drops
+// it, and so finds no NLS\TANGLOR.F for NLS\TANGLOR.F. as Linux does not.
+bool windows_part_holds_on_dos(const Case& c) { return c.name != "CodeEndingInDot"; }
+
+// Why a case cannot run against the DOS build, or nothing when it can.
+// What Windows cannot run DOS cannot either (a device, a stream's identity). DOS knows no links and no
+// file identities, a program cannot be started there with a standard
+// handle closed, and DOSBox takes no "[" in a file name.
+std::string left_out_on_dos(const Case& c)
+{
+    if (!c.on_windows.skip_reason.empty()) return c.on_windows.skip_reason;
+    for (const SetUpItem& item : c.set_up) {
+        if (item.kind == SetUpItem::Kind::hard_link || item.kind == SetUpItem::Kind::symlink) {
+            return "a link: DOS has no links, nor file identities to find one by";
+        }
+    }
+    if (!c.closed_descriptors.empty()) return "a standard handle closed at the start, which DOS cannot do";
+    if (c.name == "BytesFrom0x61UpAreLowered") return "NLS\\TANGLOR.E[, a name DOS does not take";
+    return {};
+}
+
+// The cases for the program under test: against the DOS build, those left
+// out above are not registered at all.
+std::vector<Case> cases_for_target()
+{
+    std::vector<Case> cases = all_cases();
+    if (target_from_environment().dos()) {
+        std::erase_if(cases, [](const Case& c) { return !left_out_on_dos(c).empty(); });
+    }
+    return cases;
+}
+
 class EndToEnd : public testing::TestWithParam<Case> {};
 
 TEST_P(EndToEnd, Run)
 {
     static const Target target = target_from_environment();
-    ASSERT_TRUE(target.platform.empty() || target.platform == "linux" || target.windows())
-        << "KALDRUN_TARGET is neither linux nor windows: " << target.platform;
+    ASSERT_TRUE(target.platform.empty() || target.platform == "linux" || target.windows() || target.dos())
+        << "KALDRUN_TARGET is neither linux, windows nor dos: " << target.platform;
 
     Case c = GetParam();
-    if (target.windows()) {
+    if (target.windows() || (target.dos() && windows_part_holds_on_dos(c))) {
         const OnWindows& windows = c.on_windows;
         if (!windows.skip_reason.empty()) GTEST_SKIP() << "not on Windows: " << windows.skip_reason;
         if (windows.set_up) c.set_up = *windows.set_up;
@@ -1084,8 +1121,8 @@ TEST_P(EndToEnd, Run)
         if (windows.exit_status) c.exit_status = *windows.exit_status;
         if (windows.tanglor_lng) c.tanglor_lng = *windows.tanglor_lng;
         if (windows.default_lng) c.default_lng = *windows.default_lng;
-        c.standard_output = through_text_stream(c.standard_output);
     }
+    if (target.windows() || target.dos()) c.standard_output = through_text_stream(c.standard_output);
 
     // valgrind reports what it finds on standard error: without it, it fails
     // whatever the program does. (wine runs without it.)
@@ -1098,7 +1135,9 @@ TEST_P(EndToEnd, Run)
     for (const SetUpItem& item : c.set_up) set_up(scratch, item);
 
     const ProgramResult result =
-        run_program(target.binary, c.arguments, scratch.path(), {}, 0, c.closed_descriptors, c.redirections);
+        target.dos()
+            ? run_in_dosbox(dosbox_setting_from_environment(), target.binary, c.arguments, scratch.path())
+            : run_program(target.binary, c.arguments, scratch.path(), {}, 0, c.closed_descriptors, c.redirections);
 
     const std::string stdout_diff = difference(c.standard_output, result.standard_output);
     EXPECT_TRUE(stdout_diff.empty()) << "standard output: " << stdout_diff;
@@ -1112,7 +1151,7 @@ TEST_P(EndToEnd, Run)
     std::vector<fs::path> output_names;
     for (const auto& [name, expected] : {std::pair{fs::path("tanglor.lng"), c.tanglor_lng},
                                          std::pair{fs::path("DEFAULT.LNG"), c.default_lng}}) {
-        output_names.push_back(target.windows() ? windows_name(scratch, name) : name);
+        output_names.push_back(target.windows() || target.dos() ? windows_name(scratch, name) : name);
         expect_output_file(scratch, c, output_names.back(), expected);
     }
     // kaldrun writes nothing but its two outputs: every other file it was
@@ -1124,7 +1163,7 @@ TEST_P(EndToEnd, Run)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(all_cases()),
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(cases_for_target()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Two runs in one directory at the same moment, the second started a little

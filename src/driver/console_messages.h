@@ -2,7 +2,7 @@
 // All go to standard output, in the order of the calls, but for the refusal
 // of a standard output that is an output file of the run, which goes to
 // standard error. A message's line end is part of its text: "\r\n" for
-// most, a plain "\n" for eleven of them.
+// most, a plain "\n" for thirteen of them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@ enum class ConsoleMessage {
     output_is_default_catalogue,     // standard output writes to DEFAULT.LNG
     error_is_catalogue,              // standard error writes to tanglor.lng
     error_is_default_catalogue,      // standard error writes to DEFAULT.LNG
+    command_line_cut,                // DOS: the command tail is full, perhaps cut
+    virtual_8086_mode,               // DOS: in virtual 8086 mode, no memory past 64 KiB
     // One text: the word as typed, an upper-cased code or a source path.
     invalid_language_code,
     compiling_failed,

@@ -30,3 +30,8 @@ void ignore_broken_pipes()
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
+
+#if !defined(__MSDOS__)
+// The start of the DOS build decides it (dos_start.cpp).
+StartRefusal start_refusal() { return StartRefusal::none; }
+#endif

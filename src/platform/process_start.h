@@ -19,3 +19,19 @@ bool open_missing_standard_descriptors();
 // must still finish its files. Nothing to do on Windows, which has no such
 // signal.
 void ignore_broken_pipes();
+
+// Why a run cannot start on this system, decided before main (on DOS only;
+// elsewhere always none).
+enum class StartRefusal {
+    none,
+    // DOS passes at most 126 bytes of command tail; this one is that long, so
+    // its end may have been cut off, and the whole line is not known.
+    command_line_cut,
+    // DOS runs in virtual 8086 mode, where the program cannot reach memory
+    // past its own 64 KiB for the block buffer.
+    virtual_8086_mode,
+};
+
+// The refusal that the program's start found, if any. The caller reports it
+// and ends before touching any file.
+StartRefusal start_refusal();
