@@ -6,6 +6,7 @@
 
 #include "codepage/code_page.h"
 #include "platform/whole_file.h"
+#include "po/po_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,10 @@ extern const char po_out_of_memory_line[];
 extern const char po_cannot_write_results_line[];
 
 // Usage problems, followed by the usage text.
+// What is wrong at a PO file's syntax error, and how to mend it, without
+// the file and line.
+std::string po_syntax_error_text(const PoSyntaxError& error);
+
 std::string po_usage_problem(std::string_view problem);
 std::string unknown_option_problem(std::string_view word);
 std::string not_a_language_problem(std::string_view word);
