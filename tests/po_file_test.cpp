@@ -1,4 +1,6 @@
-#include "po/po_file.h"
+#include "po/po_reader.h"
+#include "po/po_writer.h"
+#include "po_tool/po_messages.h"
 
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
@@ -17,7 +19,7 @@ namespace {
 std::vector<PoEntry> read_ok(std::string_view bytes)
 {
     PoFile file = read_po(bytes);
-    EXPECT_FALSE(file.error) << file.error->line << ": " << file.error->message;
+    EXPECT_FALSE(file.error) << file.error->line << ": " << po_syntax_error_text(*file.error);
     return file.entries;
 }
 
@@ -126,41 +128,44 @@ struct ErrorCase {
     const char* name;
     const char* bytes;
     std::uint64_t line;
-    const char* message_part;
+    PoSyntax what;
+    const char* message_part;  // of kaldrun-po's wording
 };
 
 TEST(ReadPo, ReportsSyntaxErrorsWithTheirLine)
 {
     const ErrorCase cases[] = {
-        {"msgstr first", "\nmsgstr \"x\"\n", 2, "msgstr without msgid"},
-        {"msgstr after msgctxt", "msgctxt \"c\"\nmsgstr \"x\"\n", 2, "msgstr without msgid"},
-        {"string not closed", "msgid \"abc\nmsgstr \"\"\n", 1, "string not closed"},
-        {"backslash ends the line", "msgid \"abc\\\nmsgstr \"\"\n", 1, "string not closed"},
-        {"unknown escape", "msgid \"a\"\nmsgstr \"b\\q\"\n", 2, "unknown escape sequence \\q"},
-        {"\\x without digits", "msgid \"\\xg\"\nmsgstr \"\"\n", 1, "\\x"},
-        {"octal above a byte", "msgid \"\\400\"\nmsgstr \"\"\n", 1, "octal"},
-        {"plural msgstr without msgid_plural", "msgid \"a\"\nmsgstr[1] \"b\"\n", 2, "keyword msgstr[1] without msgid_plural"},
-        {"msgstr after msgid_plural", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\n", 3, "msgstr[0]"},
-        {"msgstr[N] skipped", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"\"\nmsgstr[2] \"\"\n", 4, "msgstr[N] out of order"},
-        {"msgstr[N] not from 0", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[1] \"\"\n", 3, "msgstr[N] out of order"},
-        {"msgid after msgid", "msgid \"a\"\nmsgid \"b\"\nmsgstr \"\"\n", 2, "msgstr missing after msgid"},
-        {"msgstr missing at the end", "msgid \"a\"\n\"b\"\n\n", 1, "msgstr missing after msgid"},
-        {"comment inside an entry", "msgid \"a\"\n# note\nmsgstr \"\"\n", 2, "msgstr missing after msgid"},
-        {"msgstr twice", "msgid \"a\"\nmsgstr \"\"\nmsgstr \"\"\n", 3, "msgstr repeated"},
-        {"string without keyword", "\"abc\"\n", 1, "string without keyword"},
-        {"unknown keyword", "msgid \"a\"\nmsgstring \"\"\n", 2, "unknown keyword msgstring"},
-        {"keyword without string", "msgid\nmsgstr \"\"\n", 1, "string missing after msgid"},
-        {"text after the string", "msgid \"a\" b\nmsgstr \"\"\n", 1, "text after the closing"},
-        {"text after a second string", "msgid \"a\" \"b\" c\nmsgstr \"\"\n", 1, "text after the closing"},
-        {"mixed obsolete", "#~ msgid \"a\"\nmsgstr \"\"\n", 2, "#~"},
-        {"not a line of a PO file", "msgid \"a\"\nmsgstr \"\"\n!\n", 3, "line not understood"},
+        {"msgstr first", "\nmsgstr \"x\"\n", 2, PoSyntax::msgstr_without_msgid, "msgstr without msgid"},
+        {"msgstr after msgctxt", "msgctxt \"c\"\nmsgstr \"x\"\n", 2, PoSyntax::msgstr_without_msgid, "msgstr without msgid"},
+        {"string not closed", "msgid \"abc\nmsgstr \"\"\n", 1, PoSyntax::string_not_closed, "string not closed"},
+        {"backslash ends the line", "msgid \"abc\\\nmsgstr \"\"\n", 1, PoSyntax::string_not_closed, "string not closed"},
+        {"unknown escape", "msgid \"a\"\nmsgstr \"b\\q\"\n", 2, PoSyntax::unknown_escape, "unknown escape sequence \\q"},
+        {"\\x without digits", "msgid \"\\xg\"\nmsgstr \"\"\n", 1, PoSyntax::hex_escape_without_digits, "\\x"},
+        {"octal above a byte", "msgid \"\\400\"\nmsgstr \"\"\n", 1, PoSyntax::octal_escape_above_byte, "octal"},
+        {"plural msgstr without msgid_plural", "msgid \"a\"\nmsgstr[1] \"b\"\n", 2, PoSyntax::plural_msgstr_without_msgid_plural, "keyword msgstr[1] without msgid_plural"},
+        {"msgstr after msgid_plural", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\n", 3, PoSyntax::msgstr_after_msgid_plural, "msgstr[0]"},
+        {"msgstr[N] skipped", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"\"\nmsgstr[2] \"\"\n", 4, PoSyntax::plural_msgstr_out_of_order, "msgstr[N] out of order"},
+        {"msgstr[N] not from 0", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[1] \"\"\n", 3, PoSyntax::plural_msgstr_out_of_order, "msgstr[N] out of order"},
+        {"msgid after msgid", "msgid \"a\"\nmsgid \"b\"\nmsgstr \"\"\n", 2, PoSyntax::msgstr_missing, "msgstr missing after msgid"},
+        {"msgstr missing at the end", "msgid \"a\"\n\"b\"\n\n", 1, PoSyntax::msgstr_missing, "msgstr missing after msgid"},
+        {"comment inside an entry", "msgid \"a\"\n# note\nmsgstr \"\"\n", 2, PoSyntax::msgstr_missing, "msgstr missing after msgid"},
+        {"msgstr twice", "msgid \"a\"\nmsgstr \"\"\nmsgstr \"\"\n", 3, PoSyntax::msgstr_repeated, "msgstr repeated"},
+        {"string without keyword", "\"abc\"\n", 1, PoSyntax::string_without_keyword, "string without keyword"},
+        {"unknown keyword", "msgid \"a\"\nmsgstring \"\"\n", 2, PoSyntax::unknown_keyword, "unknown keyword msgstring"},
+        {"keyword without string", "msgid\nmsgstr \"\"\n", 1, PoSyntax::string_missing, "string missing after msgid"},
+        {"text after the string", "msgid \"a\" b\nmsgstr \"\"\n", 1, PoSyntax::text_after_string, "text after the closing"},
+        {"text after a second string", "msgid \"a\" \"b\" c\nmsgstr \"\"\n", 1, PoSyntax::text_after_string, "text after the closing"},
+        {"mixed obsolete", "#~ msgid \"a\"\nmsgstr \"\"\n", 2, PoSyntax::plain_line_in_obsolete_entry, "#~"},
+        {"not a line of a PO file", "msgid \"a\"\nmsgstr \"\"\n!\n", 3, PoSyntax::line_not_understood, "line not understood"},
     };
     for (const ErrorCase& test : cases) {
         SCOPED_TRACE(test.name);
         const PoFile file = read_po(test.bytes);
         ASSERT_TRUE(file.error);
         EXPECT_EQ(file.error->line, test.line);
-        EXPECT_NE(file.error->message.find(test.message_part), std::string::npos) << file.error->message;
+        EXPECT_EQ(file.error->what, test.what);
+        const std::string text = po_syntax_error_text(*file.error);
+        EXPECT_NE(text.find(test.message_part), std::string::npos) << text;
     }
 }
 

@@ -2,6 +2,7 @@
 // identifiers as PO contexts write them, the conversions, and the merge of a
 // PO file with its source.
 
+#include "catalogue/catalogue_text.h"
 #include "check/id_ranges.h"
 #include "codepage/code_page.h"
 #include "codepage/utf8.h"
@@ -74,11 +75,11 @@ TEST(MessageTexts, QuoteNothingThatActsOnATerminal)
 
 TEST(MessageIdText, IsMajorDotMinorOfTheTwoBytes)
 {
-    EXPECT_EQ(message_id_text(0x0000), "0.0");
-    EXPECT_EQ(message_id_text(0x0C22), "12.34");
-    EXPECT_EQ(message_id_text(0xFFFF), "255.255");
+    EXPECT_EQ(message_id_text(0x0000).view(), "0.0");
+    EXPECT_EQ(message_id_text(0x0C22).view(), "12.34");
+    EXPECT_EQ(message_id_text(0xFFFF).view(), "255.255");
     for (unsigned id = 0; id < 65536; id += 257) {
-        EXPECT_EQ(parse_message_id_text(message_id_text(static_cast<std::uint16_t>(id))), id);
+        EXPECT_EQ(parse_message_id_text(message_id_text(static_cast<std::uint16_t>(id)).view()), id);
     }
     for (const char* text : {"256.0", "0.256", "1", "1.", ".1", "a.b", "1.2.3", "0001.1", " 1.1", "1.1 ", "", "1:1",
                              "-1.1", "+1.1"}) {

@@ -2,6 +2,7 @@
 // sources held in memory: whose comment lines stand where, and that a
 // source reached by any sequence of imports is what one import gives.
 
+#include "catalogue/catalogue_text.h"
 #include "codepage/code_page.h"
 #include "po_tool/language_source.h"
 #include "po_tool/po_messages.h"
@@ -293,12 +294,12 @@ TEST(SourceLayout, AGapTooLargeToSplitKeepsEveryLine)
     std::string texts;
     const std::size_t count = 2100;
     for (std::size_t index = 0; index < count; ++index) {
-        const std::string id = message_id_text(static_cast<std::uint16_t>(0x100 + index));
+        const std::string id(message_id_text(static_cast<std::uint16_t>(0x100 + index)).view());
         english_text += "# note " + std::to_string(index) + "\n" + id + ":E\n";
         old_text += "# Notiz " + std::to_string(index) + "\n";
         texts += id + ":t\n";
     }
-    const std::string last_id = message_id_text(static_cast<std::uint16_t>(0x100 + count - 1));
+    const std::string last_id(message_id_text(static_cast<std::uint16_t>(0x100 + count - 1)).view());
     old_text += last_id + ":t\n";
     const LanguageSource english = source_of(english_text, "NLS/TANGLOR.EN");
     const LanguageSource old = source_of(old_text);
@@ -306,7 +307,7 @@ TEST(SourceLayout, AGapTooLargeToSplitKeepsEveryLine)
     EXPECT_EQ(written.errors, "");
     std::string expected;
     for (std::size_t index = 0; index + 1 < count; ++index) {
-        expected += message_id_text(static_cast<std::uint16_t>(0x100 + index)) + ":t\n";
+        expected += std::string(message_id_text(static_cast<std::uint16_t>(0x100 + index)).view()) + ":t\n";
     }
     expected += old_text;
     EXPECT_EQ(written.bytes, expected);

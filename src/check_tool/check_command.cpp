@@ -231,7 +231,7 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
         // A name in NLS in other case: a case-sensitive file system does not
         // find it.
         const std::string* other_case =
-            listing ? name_in_other_case(*listing, std::string(source_name_prefix) + code.c_str()) : nullptr;
+            listing ? name_in_other_case(*listing, source_name_of(code)) : nullptr;
         // Found in NLS under a name in other case counts as asked for.
         const bool asked = options.codes.empty()
                                ? !is_reference || other_case != nullptr

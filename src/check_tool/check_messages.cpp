@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_text.h"
 #include "codepage/code_page.h"
+#include "source/source_files.h"
 #include "source/source_reader.h"
 
 #include <cstdio>
@@ -164,7 +165,7 @@ std::string cannot_open_text(const std::string* name_in_other_case, std::string_
 {
     std::string text = "unreadable: the source is missing or cannot be opened";
     if (name_in_other_case != nullptr) {
-        text += "; NLS/" + *name_in_other_case
+        text += "; " + source_directory_path(*name_in_other_case)
                 + " differs only in case, and kaldrun will not find it on a case-sensitive file system: rename it "
                 + std::string(path);
     }
@@ -230,7 +231,7 @@ std::string no_reference_text(std::string_view reference_path, const std::string
     std::string text = "No " + std::string(reference_path)
                        + ": each language's lines were checked, but nothing was compared with a reference.";
     if (name_in_other_case != nullptr) {
-        text += " (NLS/" + *name_in_other_case + " differs only in case; kaldrun will not find it on a "
+        text += " (" + source_directory_path(*name_in_other_case) + " differs only in case; kaldrun will not find it on a "
                 "case-sensitive file system.)";
     }
     return text + "\n";

@@ -182,8 +182,7 @@ struct SourceChecker {
         }
         add(line.number, Severity::error, CheckName::bom, bom_malformed_text());
         SourceLine without_mark = line;
-        const auto* content = reinterpret_cast<const unsigned char*>(line.text.data()) + byte_order_mark.size();
-        source_reading::classify(without_mark, content, line.text.size() - byte_order_mark.size(), false);
+        classify_source_content(without_mark, line.text.substr(byte_order_mark.size()));
         take(reader, without_mark);
     }
 };
@@ -258,7 +257,7 @@ SourceCheck check_source(ByteSource source, const std::string& path, std::size_t
         // The reason nothing is compared is shown whatever else was left out.
         result.read_error = true;
         result.findings.push_back(
-            finding_at(path, 0, Severity::error, CheckName::unreadable, read_error_text(reader.lines_read)));
+            finding_at(path, 0, Severity::error, CheckName::unreadable, read_error_text(source_lines_read(reader))));
         ++result.errors;
     }
     return std::move(result);

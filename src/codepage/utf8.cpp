@@ -7,30 +7,28 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 } // namespace
 
+std::size_t utf8_sequence_length(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
 Utf8Character decode_utf8(std::string_view text, std::size_t at)
 {
     const unsigned char lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = utf8_sequence_length(lead);
+    if (length == 1) return {lead, 1};
+    if (length == 0) return {0, 0};
 
-    std::size_t length = 0;
-    char32_t character = 0;
-    char32_t smallest = 0;  // below it the same character has a shorter form
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        character = lead & 0x1F;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        character = lead & 0x0F;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        character = lead & 0x07;
-        smallest = 0x10000;
-    } else {
-        // A continuation byte, C0 and C1 (always overlong), F5 to FF (always above U+10FFFF).
-        return {0, 0};
-    }
+    // The lead byte's own bits, and the smallest character of that length:
+    // below it the same character has a shorter form.
+    static constexpr unsigned char lead_bits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    static constexpr char32_t smallest_of_length[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t character = lead & lead_bits[length];
+    const char32_t smallest = smallest_of_length[length];
     if (text.size() - at < length) return {0, 0};
     for (std::size_t i = 1; i < length; ++i) {
         const unsigned char byte = static_cast<unsigned char>(text[at + i]);

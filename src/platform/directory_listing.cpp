@@ -8,6 +8,8 @@
 #elif defined(__MSDOS__)
 #include <io.h>
 #else
+#include "platform/file_handle.h"
+
 #include <dirent.h>
 
 #include <cerrno>
@@ -99,9 +101,7 @@ std::optional<std::vector<std::string>> list_directory(const char* directory)
 std::string native_source_path(const char* source_path)
 {
     std::string path = source_path;
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
+    slashes_for_backslashes(path);
     return path;
 }
 

@@ -275,9 +275,7 @@ bool map_source_path(const char* source_path, char (&mapped_path)[FILENAME_MAX])
 {
     if (std::strlen(source_path) >= sizeof mapped_path) return false;
     std::strcpy(mapped_path, source_path);
-    for (char* c = mapped_path; *c != '\0'; ++c) {
-        if (*c == '\\') *c = '/';
-    }
+    slashes_for_backslashes({mapped_path, std::strlen(mapped_path)});
     return true;
 }
 

@@ -38,6 +38,17 @@ private:
     int descriptor_ = -1;
 };
 
+// Turns every backslash of path into a slash: a source path as built, with
+// DOS's separator, as a POSIX system names the same file. The one place of
+// that mapping, for the opening of sources here and for the tools that show
+// a source's path with slashes.
+inline void slashes_for_backslashes(std::span<char> path)
+{
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+}
+
 // Opens a language source path, as built with its backslashes, for reading
 // in binary mode. Returns no file when it cannot be opened. kaldrun's: its
 // codes come from main's argv, which on Windows is in the ANSI code page, so

@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #if defined(_WIN32)
+#include "codepage/utf8.h"
 #include "platform/windows_headers.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <io.h>
 
@@ -24,16 +26,6 @@ bool is_console(HANDLE handle)
 {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-}
-
-// The length of the UTF-8 sequence that lead starts; 0 for a byte that
-// starts none (a continuation byte, C0, C1, F5 and up).
-std::size_t sequence_length(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
 }
 
 // The UTF-16 of some bytes: never more units than bytes, as no character
@@ -61,17 +53,20 @@ std::size_t convert(const unsigned char* bytes, std::size_t size, bool at_end, C
             ++at;
             continue;
         }
-        const std::size_t length = sequence_length(byte);
+        const std::size_t length = utf8_sequence_length(byte);
         if (length != 0 && at + length > size && !at_end) break;
-        wchar_t characters[2];
-        const int converted =
-            length != 0 && at + length <= size
-                ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(bytes + at),
-                                      static_cast<int>(length), characters, 2)
-                : 0;
-        if (converted > 0) {
-            for (int i = 0; i < converted; ++i) text.units[text.size++] = characters[i];
-            at += length;
+        const Utf8Character decoded =
+            decode_utf8(std::string_view(reinterpret_cast<const char*>(bytes), size), at);
+        if (decoded.length != 0) {
+            // UTF-16: a character beyond U+FFFF as a pair of surrogates.
+            if (decoded.character < 0x10000) {
+                text.units[text.size++] = static_cast<wchar_t>(decoded.character);
+            } else {
+                const char32_t offset = decoded.character - 0x10000;
+                text.units[text.size++] = static_cast<wchar_t>(0xD800 + (offset >> 10));
+                text.units[text.size++] = static_cast<wchar_t>(0xDC00 + (offset & 0x3FF));
+            }
+            at += decoded.length;
             continue;
         }
         wchar_t character = L'?';

@@ -5,7 +5,6 @@
 #include "codepage/utf8.h"
 #include "platform/directory_listing.h"
 #include "platform/whole_file.h"
-#include "source/language_compiler.h"
 #include "source/source_files.h"
 
 #include <algorithm>
@@ -15,21 +14,18 @@
 
 LanguageSource read_language_source(LanguageCode code)
 {
-    const SourcePath source_path = source_path_of(code);
     LanguageSource source;
     // Messages and PO references name sources with slashes on every platform,
     // and the file opens by that name on every platform too.
-    source.path = source_path.text;
-    for (char& c : source.path) {
-        if (c == '\\') c = '/';
-    }
+    source.path = source_path_with_slash(code);
     // The whole file, to see its first line end as well as its lines.
     std::vector<unsigned char> file_bytes;
     switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes)) {
     case WholeFileRead::missing:
         if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name)) {
-            const std::string name = std::string(source_name_prefix) + code.c_str();
-            if (const std::string* other = name_in_other_case(*names, name)) source.name_in_other_case = *other;
+            if (const std::string* other = name_in_other_case(*names, source_name_of(code))) {
+                source.name_in_other_case = *other;
+            }
         }
         return source;
     case WholeFileRead::not_regular:
@@ -87,32 +83,6 @@ std::size_t first_entry_index(const LanguageSource& source)
 
 
 std::string charset_declaration_text(const CodePage& code_page) { return " charset: " + code_page_name(code_page); }
-
-std::string message_id_text(std::uint16_t message_id)
-{
-    return std::to_string(message_id >> 8) + "." + std::to_string(message_id & 0xFF);
-}
-
-std::optional<std::uint16_t> parse_message_id_text(std::string_view text)
-{
-    unsigned numbers[2] = {0, 0};
-    std::size_t at = 0;
-    for (unsigned& number : numbers) {
-        std::size_t digits = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
-            number = number * 10 + static_cast<unsigned>(text[at] - '0');
-            ++at;
-            ++digits;
-        }
-        if (digits == 0 || digits > 3 || number > 255) return std::nullopt;
-        if (&number == &numbers[0]) {
-            if (at >= text.size() || text[at] != '.') return std::nullopt;
-            ++at;
-        }
-    }
-    if (at != text.size()) return std::nullopt;
-    return static_cast<std::uint16_t>(numbers[0] << 8 | numbers[1]);
-}
 
 namespace {
 

@@ -66,13 +66,6 @@ std::size_t first_entry_index(const LanguageSource& source);
 // The "# charset: CPnnn" comment's text (after the '#').
 std::string charset_declaration_text(const CodePage& code_page);
 
-// The identifier as kaldrun-dump and PO contexts write it: "major.minor",
-// major the high byte and minor the low byte.
-std::string message_id_text(std::uint16_t message_id);
-
-// Reads "major.minor" with each number 0 to 255 in decimal (1 to 3 digits).
-std::optional<std::uint16_t> parse_message_id_text(std::string_view text);
-
 // Converts bytes shown in code_page (nullptr: none known, ASCII only) to
 // UTF-8. Returns the offset of the first byte that cannot be converted (a
 // byte above 0x7F without a code page, or one the code page leaves

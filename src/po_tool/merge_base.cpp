@@ -1,5 +1,6 @@
 #include "po_tool/merge_base.h"
 
+#include "catalogue/catalogue_text.h"
 #include "platform/file_replace.h"
 #include "platform/whole_file.h"
 #include "po_tool/language_source.h"

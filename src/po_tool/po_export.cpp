@@ -1,12 +1,14 @@
 // kaldrun-po export: the template of EN's messages, and a PO file for each
 // other language, made from the sources.
+#include "catalogue/catalogue_text.h"
 #include "catalogue/language_code.h"
 #include "check/id_ranges.h"
 #include "check/printf_format.h"
 #include "platform/directory_listing.h"
 #include "platform/file_replace.h"
 #include "platform/whole_file.h"
-#include "po/po_file.h"
+#include "po/po_reader.h"
+#include "po/po_writer.h"
 #include "po_tool/language_source.h"
 #include "po_tool/merge_base.h"
 #include "po_tool/po_command.h"
@@ -129,7 +131,7 @@ std::vector<PoEntry> template_entries(const std::vector<SourceMessage8>& referen
         } else if (!scan.conversions.empty()) {
             entry.extracted_comments.push_back(conversions_to_keep_comment(conversions_as_written(message.text, scan)));
         }
-        entry.context = message_id_text(message.id);
+        entry.context = message_id_text(message.id).view();
         entry.id = message.text;
         entry.translations = {""};
         entries.push_back(std::move(entry));
@@ -270,16 +272,16 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
             if (input.options.force) {
                 outcome = MergeOutcome::take_po;
                 problems.warning(place(input.po_path, old != nullptr ? old->translation_line : 0),
-                                 conflict_settled_text(message_id_text(id), input.po_path, input.source.path,
+                                 conflict_settled_text(message_id_text(id).view(), input.po_path, input.source.path,
                                                        source.value_or("")));
             } else if (input.options.keep_source) {
                 outcome = MergeOutcome::keep_source;
                 problems.warning(place(input.po_path, old != nullptr ? old->translation_line : 0),
-                                 conflict_settled_text(message_id_text(id), input.source.path, input.po_path,
+                                 conflict_settled_text(message_id_text(id).view(), input.source.path, input.po_path,
                                                        po.text));
             } else {
                 problems.error(place(input.po_path, old != nullptr ? old->translation_line : 0),
-                               conflict_text(message_id_text(id), input.source.path, source, input.po_path, po.text,
+                               conflict_text(message_id_text(id).view(), input.source.path, source, input.po_path, po.text,
                                              po.fuzzy, base.has_value()));
                 conflicts.push_back(id);
                 continue;
@@ -365,7 +367,7 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
         if (in_reference[message.id] || kept[message.id]) continue;
         PoEntry entry;
         entry.obsolete = true;
-        entry.context = message_id_text(message.id);
+        entry.context = message_id_text(message.id).view();
         entry.id = message.text;
         entry.translations = {message.text};
         entries.push_back(std::move(entry));
@@ -423,7 +425,7 @@ bool texts_fit_po(const std::vector<SourceMessage8>& messages, const LanguageSou
     bool fit = true;
     for (const SourceMessage8& message : messages) {
         if (message.text.find('\x04') == std::string::npos) continue;
-        problems.error(place(source.path, message.line), context_separator_in_text_text(message_id_text(message.id)));
+        problems.error(place(source.path, message.line), context_separator_in_text_text(message_id_text(message.id).view()));
         fit = false;
     }
     return fit;

@@ -4,10 +4,12 @@
 // that an edit made in the source since the PO file was exported is kept,
 // and one made on both sides is reported, never silently undone.
 #include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_text.h"
 #include "check/id_ranges.h"
 #include "codepage/utf8.h"
 #include "platform/file_replace.h"
-#include "po/po_file.h"
+#include "po/po_reader.h"
+#include "po/po_writer.h"
 #include "po_tool/import_check.h"
 #include "po_tool/language_source.h"
 #include "po_tool/merge_base.h"
@@ -162,7 +164,7 @@ void report_repeated_lines(const LanguageSource& target, bool force, Problems& p
             first = line.number;
             continue;
         }
-        const std::string id = message_id_text(line.message_id);
+        const std::string id(message_id_text(line.message_id).view());
         if (force) problems.warning(place(target.path, line.number), repeated_dropped_text(id, first));
         else problems.error(place(target.path, line.number), repeated_would_drop_text(id, first));
     }
@@ -172,7 +174,10 @@ void report_repeated_lines(const LanguageSource& target, bool force, Problems& p
 std::string id_list(const std::vector<std::uint16_t>& ids)
 {
     std::string list;
-    for (const std::uint16_t id : ids) list += (list.empty() ? "" : ", ") + message_id_text(id);
+    for (const std::uint16_t id : ids) {
+        if (!list.empty()) list += ", ";
+        list += message_id_text(id).view();
+    }
     return list;
 }
 
@@ -199,12 +204,12 @@ std::optional<std::string> kept_source_bytes(const SourceMessage8& message, cons
         utf8_to_source_bytes(message.text, input.code_page, input.options.transliterate, bytes);
     const std::string where = place(input.target.path, message.line);
     if (!conversion.missing.empty()) {
-        problems.error(where, not_in_code_page_text(message_id_text(message.id), conversion.missing, input.code_page,
+        problems.error(where, not_in_code_page_text(message_id_text(message.id).view(), conversion.missing, input.code_page,
                                                     input.options.transliterate));
         return std::nullopt;
     }
     if (!conversion.substituted.empty()) {
-        problems.warning(where, transliterated_text(message_id_text(message.id), conversion.substituted,
+        problems.warning(where, transliterated_text(message_id_text(message.id).view(), conversion.substituted,
                                                     input.code_page));
     }
     return bytes;
@@ -227,7 +232,7 @@ Translations merged_translations(const ImportInput& input, MergeBase& next_base,
         const std::optional<MergeBaseEntry> base = base_entry(input.base, id);
         MergeBaseEntry& next = next_base.by_id[id];
         next = base.value_or(MergeBaseEntry{});
-        const std::string id_text = message_id_text(id);
+        const std::string id_text(message_id_text(id).view());
 
         const auto keep_source = [&] {
             if (old == nullptr) return;
@@ -400,7 +405,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
         if (entry.obsolete || entry.is_header() || !entry.context) continue;
         const std::uint16_t id = *parse_message_id_text(*entry.context);
         if (reference.by_id[id] != nullptr) continue;
-        problems.warning(place(po_path, entry.context_line), not_in_reference_text(message_id_text(id)));
+        problems.warning(place(po_path, entry.context_line), not_in_reference_text(message_id_text(id).view()));
         ++not_in_reference;
     }
 

@@ -1,5 +1,6 @@
 #include "po_tool/po_merge.h"
 
+#include "catalogue/catalogue_text.h"
 #include "codepage/utf8.h"
 #include "platform/directory_listing.h"
 #include "platform/file_replace.h"
@@ -74,7 +75,7 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, 
     }
     PoFile po = read_po(file);
     if (po.error) {
-        problems.error(place(path, po.error->line), po.error->message);
+        problems.error(place(path, po.error->line), po_syntax_error_text(*po.error));
         return std::nullopt;
     }
     const PoEntry* header = header_of(po);
@@ -145,7 +146,7 @@ std::optional<std::vector<const PoEntry*>> entries_by_id(const PoFile& po, const
             problems.error(place(path, entry.context_line), bad_context_text(*entry.context));
             continue;
         }
-        const std::string id = message_id_text(*parsed);
+        const std::string id(message_id_text(*parsed).view());
         if (by_id[*parsed] != nullptr) {
             problems.error(place(path, entry.context_line), repeated_context_text(id, by_id[*parsed]->context_line));
             continue;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "catalogue/language_code.h"
-#include "po/po_file.h"
+#include "po/po_reader.h"
 #include "po_tool/merge_base.h"
 #include "po_tool/po_command.h"
 #include "po_tool/problems.h"

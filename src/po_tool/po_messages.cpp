@@ -7,6 +7,7 @@
 #include "codepage/utf8.h"
 #include "platform/file_replace.h"
 #include "po_tool/po_merge.h"
+#include "source/source_files.h"
 
 #include <cstdio>
 #include <vector>
@@ -318,7 +319,7 @@ std::string source_not_regular_text()
 
 std::string source_in_other_case_text(std::string_view path, std::string_view other_name)
 {
-    return "no such file, but NLS/" + std::string(other_name) +
+    return "no such file, but " + source_directory_path(other_name) +
            " differs from it only in case, and kaldrun does not find it on a case-sensitive file system: rename it " +
            std::string(path) + ", and run kaldrun-po again";
 }
@@ -865,4 +866,78 @@ std::string source_written_line(std::string_view source_path, std::size_t from_p
            (kept != 0 ? " and " + std::to_string(kept) + " kept from the source" : std::string()) +
            "; left out: " + left_out(untranslated, "untranslated") + ", " + left_out(fuzzy, "fuzzy") + ", " +
            left_out(stale, "stale") + ", " + std::to_string(not_in_reference) + " not in EN\n";
+}
+
+namespace {
+
+// An entry left without its msgid or msgstr, and what came instead.
+std::string missing_translation_text(const PoSyntaxError& error)
+{
+    std::string text = error.what == PoSyntax::plural_msgstr_missing
+                           ? "msgstr[0] missing after msgid_plural: add msgstr[0] \"\" and msgstr[1] \"\""
+                       : error.what == PoSyntax::msgid_missing ? "msgid missing after msgctxt: add msgid \"...\" and msgstr \"\""
+                                                               : "msgstr missing after msgid: add msgstr \"\" after the msgid";
+    switch (error.cut_by) {
+    case PoCutBy::keyword: break;
+    case PoCutBy::comment: text += " (a comment cannot come inside an entry)"; break;
+    case PoCutBy::end_of_file: text += " (the file ends here)"; break;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string po_syntax_error_text(const PoSyntaxError& error)
+{
+    const std::string& keyword = error.keyword;
+    switch (error.what) {
+    case PoSyntax::string_not_closed: return "string not closed: a \" is missing at the end of the line";
+    case PoSyntax::octal_escape_above_byte: return "octal escape sequence above \\377: a byte is at most \\377";
+    case PoSyntax::hex_escape_without_digits:
+        return "escape sequence \\x without hexadecimal digits: write \\x41 for 'A', or \\\\x for a backslash and x";
+    case PoSyntax::unknown_escape: {
+        std::string text = "unknown escape sequence \\";
+        if (error.byte >= 0x20 && error.byte < 0x7F) text += static_cast<char>(error.byte);
+        else text += "(byte " + std::to_string(error.byte) + ")";
+        return text + ": write \\\\ for a backslash";
+    }
+    case PoSyntax::text_after_string:
+        return "text after the closing \": a string must end the line (write \\\" for a quote inside the string)";
+    case PoSyntax::string_without_keyword:
+        return "string without keyword: a continued string must follow a msgid, msgstr or msgctxt line";
+    case PoSyntax::obsolete_string_continues:
+        return "obsolete string (#~) continues a string that is not obsolete: remove the #~ or add it to the whole entry";
+    case PoSyntax::string_continues_obsolete:
+        return "string continues an obsolete (#~) string: start the line with #~ as well";
+    case PoSyntax::line_not_understood:
+        return "line not understood: expected a comment (#), a keyword (msgctxt, msgid, msgid_plural, msgstr) or a "
+               "string in quotes";
+    case PoSyntax::unknown_keyword:
+        return "unknown keyword " + keyword + ": the keywords are msgctxt, msgid, msgid_plural, msgstr and msgstr[N]";
+    case PoSyntax::msgid_missing:
+    case PoSyntax::msgstr_missing:
+    case PoSyntax::plural_msgstr_missing: return missing_translation_text(error);
+    case PoSyntax::msgctxt_repeated: return "msgctxt repeated: an entry has one msgctxt";
+    case PoSyntax::msgid_plural_without_msgid: return "msgid_plural without msgid: put msgid \"...\" before it";
+    case PoSyntax::msgid_plural_out_of_place: return "msgid_plural out of place: it comes once, right after the msgid";
+    case PoSyntax::msgstr_without_msgid: return "msgstr without msgid: put msgid \"...\" before it";
+    case PoSyntax::msgstr_after_msgid_plural: return "msgstr after msgid_plural: write msgstr[0], msgstr[1], ... instead";
+    case PoSyntax::msgstr_repeated: return "msgstr repeated: an entry has one msgstr (start a new entry with msgid)";
+    case PoSyntax::plural_msgstr_without_msgid:
+        return "keyword " + keyword + " without msgid: put msgid and msgid_plural before it";
+    case PoSyntax::plural_msgstr_without_msgid_plural:
+        return "keyword " + keyword + " without msgid_plural: add msgid_plural \"...\" after the msgid, or write msgstr";
+    case PoSyntax::plural_msgstr_after_msgstr:
+        return "keyword " + keyword + " after msgstr: an entry has either msgstr or msgstr[0], msgstr[1], ...";
+    case PoSyntax::plural_msgstr_out_of_order:
+        return "msgstr[N] out of order: expected msgstr[" + std::to_string(error.expected_index) + "] here, found " +
+               keyword;
+    case PoSyntax::obsolete_line_in_entry:
+        return "obsolete line (#~) inside an entry that is not obsolete: mark the whole entry with #~ or none of it";
+    case PoSyntax::plain_line_in_obsolete_entry:
+        return "line without #~ inside an obsolete entry: mark the whole entry with #~ or none of it";
+    case PoSyntax::string_missing:
+        return "string missing after " + keyword + ": write " + keyword + " \"\" for an empty one";
+    }
+    return "syntax error";
 }

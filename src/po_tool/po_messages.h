@@ -6,6 +6,7 @@
 
 #include "codepage/code_page.h"
 #include "platform/whole_file.h"
+#include "po/po_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,10 @@ extern const char po_cannot_write_results_line[];
 
 // The tool's name in its usage errors.
 extern const char po_tool_name[];
+
+// What is wrong at a PO file's syntax error, and how to mend it, without
+// the file and line.
+std::string po_syntax_error_text(const PoSyntaxError& error);
 
 // Usage problems of kaldrun-po's own, each worded by cli/usage_messages.h's
 // usage_problem_text (the problem, then the line that points to --help).

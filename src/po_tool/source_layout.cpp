@@ -1,5 +1,6 @@
 #include "po_tool/source_layout.h"
 
+#include "catalogue/catalogue_text.h"
 #include "source/source_reader.h"
 
 #include <algorithm>
@@ -367,7 +368,7 @@ std::vector<std::string> translation_source_lines(const LanguageSource& old_tran
         }
         if (slot == end_slot) break;
         const std::uint16_t id = english.messages[slot].id;
-        if (texts[id]) lines.push_back(message_id_text(id) + ":" + *texts[id]);
+        if (texts[id]) lines.push_back(std::string(message_id_text(id).view()) + ":" + *texts[id]);
     }
     return lines;
 }

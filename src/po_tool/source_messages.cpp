@@ -1,5 +1,6 @@
 #include "po_tool/source_messages.h"
 
+#include "catalogue/catalogue_text.h"
 #include "check/cut_lines.h"
 
 
@@ -105,7 +106,7 @@ std::optional<std::vector<SourceMessage8>> source_messages_in_utf8(const Languag
         case LineKind::entry:
             break;
         }
-        const std::string id = message_id_text(line.message_id);
+        const std::string id(message_id_text(line.message_id).view());
         if (first_line[line.message_id] != 0) {
             if (warn_repeats) {
                 problems.warning(place(source.path, line.number),

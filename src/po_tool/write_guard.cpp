@@ -28,11 +28,8 @@ std::vector<NamedFile> language_sources()
         // A language's name: the prefix and a two-byte code, as kaldrun
         // opens them; a backup (TANGLOR.FR.bak) or a template that -o puts
         // in NLS is no source.
-        if (name.size() != source_name_prefix.size() + 2 ||
-            !same_but_case(std::string_view(name).substr(0, source_name_prefix.size()), source_name_prefix)) {
-            continue;
-        }
-        const std::string path = std::string(source_directory_name) + "/" + name;
+        if (!has_source_name_form(name)) continue;
+        const std::string path = source_directory_path(name);
         if (const std::optional<FileIdentity> identity = identity_of_file(path.c_str())) {
             sources.push_back({*identity, path});
         }
@@ -54,8 +51,7 @@ bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& 
         if (own) continue;
         if (const std::optional<FileIdentity> identity = identity_of_file(path.c_str())) later.push_back({*identity, path});
     }
-    const std::string reference_path =
-        std::string(source_directory_name) + "/" + std::string(source_name_prefix) + default_language_code;
+    const std::string reference_path = source_directory_path(source_name_of(*LanguageCode::from_argument(default_language_code)));
     // Why write may not be replaced, being the file identity; nothing when it may.
     const auto linked = [&](const PlannedWrite& write, const FileIdentity& identity,
                             const std::vector<WrittenFile>& earlier_writes) -> std::optional<std::string> {

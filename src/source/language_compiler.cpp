@@ -3,14 +3,7 @@
 #include "platform/file_handle.h"
 #include "source/source_reader.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
-
-constexpr char source_path_template[] = "NLS\\TANGLOR.XX";
-constexpr std::size_t code_position = sizeof source_path_template - 3;
-static_assert(sizeof source_path_template == sizeof SourcePath::text);
 
 CompileOutcome failure_at(CompileFailure failure, std::uint64_t line_number)
 {
@@ -18,15 +11,6 @@ CompileOutcome failure_at(CompileFailure failure, std::uint64_t line_number)
 }
 
 } // namespace
-
-SourcePath source_path_of(LanguageCode code)
-{
-    SourcePath path;
-    std::copy(std::begin(source_path_template), std::end(source_path_template), path.text);
-    path.text[code_position] = static_cast<char>(code.byte(0));
-    path.text[code_position + 1] = static_cast<char>(code.byte(1));
-    return path;
-}
 
 CompileOutcome compile_language(std::span<unsigned char, max_block_length> block_buffer, LanguageCode code)
 {

@@ -3,17 +3,12 @@
 
 #include "catalogue/catalogue_format.h"
 #include "catalogue/language_code.h"
+#include "source/source_files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-// The path of a language's source, "NLS\TANGLOR.XX" with the code in place
-// of XX, as every message shows it: with its backslash on every platform.
-struct SourcePath {
-    char text[15];
-};
-SourcePath source_path_of(LanguageCode code);
 
 enum class CompileFailure {
     none,

@@ -150,3 +150,8 @@ ReadStatus next_source_line(SourceReader& reader, SourceLine& line)
         return false;
     });
 }
+
+void classify_source_content(SourceLine& line, std::string_view content)
+{
+    classify(line, reinterpret_cast<const unsigned char*>(content.data()), content.size(), false);
+}

@@ -126,6 +126,17 @@ inline bool trailing_spaces_dropped(const SourceReader& reader, const SourceLine
     return line.text.data() != nullptr && after >= reader.chunk && after < reader.chunk + reader.end && *after == ' ';
 }
 
+// The number of the last line that the reader handed out: after a read
+// error, the lines read whole before it.
+inline std::uint64_t source_lines_read(const SourceReader& reader) { return reader.lines_read; }
+
+// Classifies content as the reader classifies a line's content, that is its
+// bytes before the first NUL, CR or LF (content holds none of them): sets
+// line's kind, text (a view into content) and, of an entry, message_id;
+// line.number is left alone. For a tool that judges a line again once it
+// has taken something off its front, such as a byte order mark.
+void classify_source_content(SourceLine& line, std::string_view content);
+
 // Reads line after line and hands each to take_line, a callable taking a
 // const SourceLine& and returning whether to go on, until it says to stop
 // (the result is then ReadStatus::line, and the next read goes on after that

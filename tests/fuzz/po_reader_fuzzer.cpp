@@ -8,7 +8,8 @@
 
 #include "fuzz_check.h"
 
-#include "po/po_file.h"
+#include "po/po_reader.h"
+#include "po/po_writer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -43,7 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.error) {
         FUZZ_CHECK(file.error->line >= 1);
         FUZZ_CHECK(file.error->line <= line_count(bytes));
-        FUZZ_CHECK(!file.error->message.empty());
+        // An error about a keyword names it.
+        switch (file.error->what) {
+        case PoSyntax::unknown_keyword:
+        case PoSyntax::plural_msgstr_without_msgid:
+        case PoSyntax::plural_msgstr_without_msgid_plural:
+        case PoSyntax::plural_msgstr_after_msgstr:
+        case PoSyntax::plural_msgstr_out_of_order:
+        case PoSyntax::string_missing: FUZZ_CHECK(!file.error->keyword.empty()); break;
+        default: break;
+        }
         return 0;
     }
 
