@@ -5,6 +5,8 @@
 #include "codepage/utf8.h"
 #include "platform/directory_listing.h"
 #include "platform/whole_file.h"
+
+#include <cerrno>
 #include "source/language_compiler.h"
 #include "source/source_files.h"
 
@@ -25,7 +27,8 @@ LanguageSource read_language_source(LanguageCode code)
     }
     // The whole file, to see its first line end as well as its lines.
     std::vector<unsigned char> file_bytes;
-    switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes)) {
+    int error = 0;
+    switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes, &error)) {
     case WholeFileRead::missing:
         if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name)) {
             const std::string name = std::string(source_name_prefix) + code.c_str();
@@ -37,8 +40,12 @@ LanguageSource read_language_source(LanguageCode code)
         return source;
     case WholeFileRead::cannot_open:
     case WholeFileRead::read_error:
-    case WholeFileRead::too_large:
         source.state = SourceState::unreadable;
+        source.error = error;
+        return source;
+    case WholeFileRead::too_large:  // no limit is set: more than memory holds
+        source.state = SourceState::unreadable;
+        source.error = EFBIG;
         return source;
     case WholeFileRead::done:
         break;
