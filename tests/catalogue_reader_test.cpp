@@ -1,4 +1,5 @@
 #include "catalogue/catalogue_reader.h"
+#include "dump/dump_messages.h"
 
 #include "support/catalogue_bytes.h"
 
@@ -229,7 +230,7 @@ TEST_P(CatalogueReader, FindsContentsOrFirstFault)
     const Bytes file = bytes_of(c.bytes);
 
     const Walk w = walk(file, c.kind);
-    EXPECT_EQ(w.result.fault, c.fault) << describe_fault(w.result.fault);
+    EXPECT_EQ(w.result.fault, c.fault) << catalogue_fault_text(w.result.fault);
     EXPECT_EQ(w.result.offset, c.offset);
     EXPECT_EQ(w.contents, c.contents);
     EXPECT_EQ(contents_of_range(file, c.kind), c.contents);
@@ -329,7 +330,7 @@ TEST_P(FindMessage, FirstMatchOrFault)
     const auto code = LanguageCode::from_stored(static_cast<unsigned char>(c.code[0]), static_cast<unsigned char>(c.code[1]));
     const MessageLookup lookup = find_message(file, c.kind, code, c.message_id);
     EXPECT_EQ(printable(lookup.text), c.text);
-    EXPECT_EQ(lookup.read.fault, c.fault) << describe_fault(lookup.read.fault);
+    EXPECT_EQ(lookup.read.fault, c.fault) << catalogue_fault_text(lookup.read.fault);
     EXPECT_EQ(lookup.read.offset, c.offset);
 }
 

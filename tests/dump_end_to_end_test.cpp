@@ -65,7 +65,7 @@ DumpCase usage_error(std::string name, std::vector<std::string> arguments, const
 std::vector<DumpCase> dump_cases()
 {
     const std::vector<File> example = {file("tanglor.lng", worked_example)};
-    const std::string cut_short = "kaldrun-dump: tanglor.lng: catalogue file: language block cut short at offset 41\n";
+    const std::string cut_short = "kaldrun-dump: tanglor.lng: error: catalogue file: language block cut short at offset 41\n";
 
     // A project whose FR lacks two messages and has one of its own, and whose
     // PL repeats one.
@@ -110,7 +110,7 @@ std::vector<DumpCase> dump_cases()
          {}, {"--lang", "fr", "tanglor.lng"}, "1.1:first\n", "", 0},
         {"LangWithoutMessages", {file("tanglor.lng", catalogue_signature_bytes + catalogue_entry("FR", end_record))}, {},
          {"--lang", "fr", "tanglor.lng"}, "", "", 0},
-        {"LangAbsent", example, {}, {"--lang", "pl", "tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: no language PL\n", 1},
+        {"LangAbsent", example, {}, {"--lang", "pl", "tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: error: no language PL\n", 1},
         {"LangAfterDoubleDash", {file("-x.lng", worked_example)}, {}, {"--lang", "fr", "--", "-x.lng"},
          "1.0:Introuvable\n", "", 0},
 
@@ -195,15 +195,15 @@ std::vector<DumpCase> dump_cases()
         {"DamagedCheck", {file("tanglor.lng", worked_example.substr(0, 58))}, {}, {"--check", "tanglor.lng"}, "", cut_short, 1},
         {"DamagedLang", {file("tanglor.lng", worked_example.substr(0, 58))}, {}, {"--lang", "en", "tanglor.lng"}, "", cut_short, 1},
         {"DamagedDefaultFile", {file("DEFAULT.LNG", en_entry + fr_entry)}, {}, {"DEFAULT.LNG"}, "",
-         "kaldrun-dump: DEFAULT.LNG: default catalogue file: bytes after the default catalogue entry at offset 33\n", 1},
+         "kaldrun-dump: DEFAULT.LNG: error: default catalogue file: bytes after the default catalogue entry at offset 33\n", 1},
         {"EmptyFile", {file("empty.lng", "")}, {}, {"empty.lng"}, "",
-         "kaldrun-dump: empty.lng: catalogue file: bad signature at offset 0\n", 1},
+         "kaldrun-dump: empty.lng: error: catalogue file: bad signature at offset 0\n", 1},
 
         // --- Files that cannot be read.
-        {"MissingFile", {}, {}, {"nothere.lng"}, "", "kaldrun-dump: nothere.lng: cannot open\n", 1},
-        {"DirectoryInTheWay", {directory("tanglor.lng")}, {}, {"tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: read error\n", 1},
+        {"MissingFile", {}, {}, {"nothere.lng"}, "", "kaldrun-dump: nothere.lng: error: cannot open: No such file or directory\n", 1},
+        {"DirectoryInTheWay", {directory("tanglor.lng")}, {}, {"tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: error: cannot read: Is a directory\n", 1},
         {"EndlessDevice", {}, {}, {"--check", "/dev/zero"}, "",
-         "kaldrun-dump: /dev/zero: larger than 67108864 bytes, the most that kaldrun-dump reads\n", 1},
+         "kaldrun-dump: /dev/zero: error: larger than 67108864 bytes, the most that kaldrun-dump reads\n", 1},
         {"OutputToFullDisk", example, {}, {"tanglor.lng"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
 
         // --- Usage.
@@ -341,6 +341,6 @@ TEST(DumpStandardInput, PipeGivesWhatTheFileGives)
     }
     const ProgramResult damaged = run_program("/bin/sh", {"-c", "'" + dump + "' - < damaged.lng"}, scratch.path());
     EXPECT_EQ(damaged.standard_error,
-              "kaldrun-dump: (standard input): catalogue file: language block cut short at offset 41\n");
+              "kaldrun-dump: (standard input): error: catalogue file: language block cut short at offset 41\n");
     EXPECT_EQ(damaged.exit_status, 1);
 }

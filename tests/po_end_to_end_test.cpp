@@ -445,8 +445,9 @@ TEST(PoGettext, ImportRefusesWhatKaldrunCheckRefusesInItsWords)
         scratch.write_file("NLS/TANGLOR.FR", french);
         ASSERT_EQ(run_po({"export", "fr"}, scratch.path()).exit_status, 0);
 
-        // "ID: what" of each error, of kaldrun-check on the source and of
-        // the import on the PO file.
+        // "ID: what" of each error, of kaldrun-check's report on the source
+        // and of the import's diagnostics on the PO file (with its tool's
+        // name there).
         const auto errors_of = [](const std::string& output, const std::string& prefix, const std::string& severity) {
             std::multiset<std::string> errors;
             std::istringstream lines(output);
@@ -470,7 +471,8 @@ TEST(PoGettext, ImportRefusesWhatKaldrunCheckRefusesInItsWords)
         ASSERT_EQ(check.standard_output.find("left out"), std::string::npos) << check.standard_output;
 
         const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
-        const std::multiset<std::string> import_errors = errors_of(imported.standard_error, "po/fr.po:", "");
+        const std::multiset<std::string> import_errors =
+            errors_of(imported.standard_error, "kaldrun-po: po/fr.po:", "error: ");
         EXPECT_EQ(import_errors, check_errors) << imported.standard_error;
         EXPECT_GT(check_errors.size(), 5u);
         EXPECT_EQ(imported.exit_status, 1);

@@ -96,9 +96,9 @@ TEST(PoWorkKept, ImportRefusesASourceThatIsEnglishsFile)
         EXPECT_EQ(imported.exit_status, 1);
         EXPECT_EQ(imported.standard_output, "");
         EXPECT_EQ(imported.standard_error,
-                  "NLS/TANGLOR.DE: is the same file as NLS/TANGLOR.EN (a link): importing would write this "
-                  "translation over English; make it a file of its own (a copy of NLS/TANGLOR.EN, or none at all) "
-                  "and import again\npo/de.po: nothing imported: 1 error\n");
+                  "kaldrun-po: NLS/TANGLOR.DE: error: is the same file as NLS/TANGLOR.EN (a link): importing would "
+                  "write this translation over English; make it a file of its own (a copy of NLS/TANGLOR.EN, or none "
+                  "at all) and import again\nkaldrun-po: po/de.po: error: nothing imported: 1 error\n");
         EXPECT_EQ(files_under(scratch.path(), true), before);
     }
 }
@@ -123,7 +123,7 @@ TEST(PoWorkKept, ImportRefusesTwoLanguagesOfOneFile)
                                                  std::vector<std::string>{"import", "po/be.po"}}) {
         const ProgramResult imported = run_po(words, scratch.path());
         EXPECT_EQ(imported.exit_status, 1);
-        EXPECT_NE(imported.standard_error.find("NLS/TANGLOR.BE: is the same file as NLS/TANGLOR.FR (a link): importing "
+        EXPECT_NE(imported.standard_error.find("NLS/TANGLOR.BE: error: is the same file as NLS/TANGLOR.FR (a link): importing "
                                                "would write this translation into both languages"),
                   std::string::npos)
             << imported.standard_error;
@@ -148,7 +148,7 @@ TEST(PoWorkKept, ExportWritesNoPoFileOverASource)
         // PO file; the template is only written.
         if (std::string(po_name) == "tanglor.pot") {
             EXPECT_NE(exported.standard_error.find(
-                          "po/tanglor.pot: is the same file as the language source NLS/TANGLOR.EN (a link)"),
+                          "po/tanglor.pot: error: is the same file as the language source NLS/TANGLOR.EN (a link)"),
                       std::string::npos)
                 << exported.standard_error;
         }
@@ -190,8 +190,9 @@ TEST(PoWorkKept, NoWriteReachesAnotherTranslatorsFile)
         // A merge base is read before it is written: one that is a PO file
         // is refused as no record before the guard is reached.
         const std::string told = std::string(test.words[0]) == "import" || std::string(test.link) == "po/pl.base"
-                                     ? "po/pl.base:2: this line is not as kaldrun-po writes it"
-                                     : std::string(test.link) + ": is the same file as po/" + test.target + " (a link)";
+                                     ? "po/pl.base:2: error: this line is not as kaldrun-po writes it"
+                                     : std::string(test.link) + ": error: is the same file as po/" + test.target +
+                                           " (a link)";
         EXPECT_NE(run.standard_error.find(told), std::string::npos) << run.standard_error;
         EXPECT_EQ(scratch.read_file(fs::path("po") / test.target).value_or(""), target_before);
     }
@@ -280,10 +281,14 @@ TEST(PoWorkKept, SourceThatCannotBeOpenedIsNoNewLanguage)
 
     const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
     EXPECT_EQ(imported.exit_status, 1);
-    EXPECT_EQ(imported.standard_error, "NLS/TANGLOR.FR: cannot be read\npo/fr.po: nothing imported: 1 error\n");
+    EXPECT_EQ(imported.standard_error,
+              "kaldrun-po: NLS/TANGLOR.FR: error: cannot be read: Too many levels of symbolic links\n"
+              "kaldrun-po: po/fr.po: error: nothing imported: 1 error\n");
     const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
     EXPECT_EQ(exported.exit_status, 1);
-    EXPECT_NE(exported.standard_error.find("NLS/TANGLOR.FR: cannot be read\n"), std::string::npos);
+    EXPECT_NE(exported.standard_error.find(
+                  "kaldrun-po: NLS/TANGLOR.FR: error: cannot be read: Too many levels of symbolic links\n"),
+              std::string::npos);
     EXPECT_EQ(files_under(scratch.path(), true), before);
 }
 
@@ -297,7 +302,9 @@ TEST(PoWorkKept, PoFileThatCannotBeOpenedIsNotWrittenOver)
     fs::create_symlink("fr.po", scratch.path() / "po/fr.po");
     const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
     EXPECT_EQ(exported.exit_status, 1);
-    EXPECT_NE(exported.standard_error.find("po/fr.po: cannot be read\n"), std::string::npos) << exported.standard_error;
+    EXPECT_NE(exported.standard_error.find("kaldrun-po: po/fr.po: error: cannot be read: Too many levels of symbolic links\n"),
+              std::string::npos)
+        << exported.standard_error;
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "po/fr.po"));
 }
 
@@ -346,11 +353,11 @@ TEST(PoWorkKept, PoFileWithoutMessagesOrInOtherCaseIsNotPassedOver)
     };
     for (const Case& test :
          {Case{"comments only", "po/fr.po", "# credits: Jeanne\n",
-               "po/fr.po: holds no messages (a header or comments at most)"},
+               "po/fr.po: error: holds no messages (a header or comments at most)"},
           Case{"header only", "po/fr.po", "msgid \"\"\nmsgstr \"Language: fr\\n\"\n",
-               "po/fr.po: holds no messages (a header or comments at most)"},
+               "po/fr.po: error: holds no messages (a header or comments at most)"},
           Case{"other case", "po/FR.po", "msgid \"\"\nmsgstr \"Language: fr\\n\"\n",
-               "po/fr.po: no such file, but FR.po beside it differs from its name only in case"}}) {
+               "po/fr.po: error: no such file, but FR.po beside it differs from its name only in case"}}) {
         SCOPED_TRACE(test.name);
         ScratchDirectory scratch;
         copy_example(scratch);
@@ -375,8 +382,9 @@ TEST(PoWorkKept, PoFileOverTheLimitIsRefused)
     fs::resize_file(scratch.path() / "po/fr.po", (std::uintmax_t{64} << 20) + 1);
     const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
     EXPECT_EQ(imported.exit_status, 1);
-    EXPECT_EQ(imported.standard_error, "po/fr.po: is larger than 64 MiB, the most kaldrun-po reads: is it a PO "
-                                       "file?\npo/fr.po: nothing imported: 1 error\n");
+    EXPECT_EQ(imported.standard_error,
+              "kaldrun-po: po/fr.po: error: is larger than 64 MiB, the most kaldrun-po reads: is it a PO file?\n"
+              "kaldrun-po: po/fr.po: error: nothing imported: 1 error\n");
 }
 
 // Rounds of imports in which the first messages are fuzzy and then

@@ -278,7 +278,7 @@ TEST(SourceLayout, LinesThatCannotBeWrittenAreErrors)
         EXPECT_EQ(written.error_count, 1u) << c.name;
         const std::string where = place(old.path, c.line);
         if (c.lost_character) {
-            EXPECT_EQ(written.errors.rfind(where, 0), 0u) << c.name << ": " << written.errors;
+            EXPECT_EQ(written.errors.rfind("kaldrun-po: " + where + "error: ", 0), 0u) << c.name << ": " << written.errors;
         } else {
             EXPECT_EQ(written.errors, error_line(where, malformed_source_line_text())) << c.name;
         }

@@ -29,31 +29,6 @@ ReadResult check_record_text(std::span<const unsigned char> text, unsigned char 
 
 } // namespace
 
-const char* describe_fault(CatalogueFault fault)
-{
-    switch (fault) {
-    case CatalogueFault::none: return "no fault";
-    case CatalogueFault::bad_signature: return "bad signature";
-    case CatalogueFault::entry_cut_short: return "catalogue entry cut short";
-    case CatalogueFault::bad_language_code: return "language code byte that upper-casing never gives";
-    case CatalogueFault::default_entry_not_en: return "default catalogue entry is not EN";
-    case CatalogueFault::bytes_after_default_entry: return "bytes after the default catalogue entry";
-    case CatalogueFault::block_length_over_65500: return "block length over 65500";
-    case CatalogueFault::block_length_under_3: return "block length under 3";
-    case CatalogueFault::block_cut_short: return "language block cut short";
-    case CatalogueFault::length_byte_below_2: return "length byte below 2";
-    case CatalogueFault::record_runs_past_block: return "message record runs past its block";
-    case CatalogueFault::text_holds_nul: return "text holds a NUL";
-    case CatalogueFault::text_holds_cr: return "text holds a CR";
-    case CatalogueFault::text_holds_lf: return "text holds an LF";
-    case CatalogueFault::text_ends_in_space: return "text ends in a space";
-    case CatalogueFault::terminator_missing: return "text terminator missing";
-    case CatalogueFault::end_record_missing: return "end record missing";
-    case CatalogueFault::bytes_after_end_record: return "bytes after the end record";
-    }
-    return "unknown fault";
-}
-
 CatalogueKind catalogue_kind_of(std::span<const unsigned char> file)
 {
     const bool starts_with_default_code = file.size() >= language_code_length

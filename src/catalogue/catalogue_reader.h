@@ -38,9 +38,6 @@ enum class CatalogueFault {
     bytes_after_end_record,
 };
 
-// The fault in a few words, lower case, with no line end: "block cut short".
-const char* describe_fault(CatalogueFault fault);
-
 struct ReadResult {
     CatalogueFault fault = CatalogueFault::none;
     std::size_t offset = 0;  // where the fault was found; 0 when there is none

@@ -15,6 +15,7 @@
 #include "source/source_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -95,6 +96,21 @@ std::vector<LanguageCode> codes_to_check(const CheckOptions& options,
     }
     return codes;
 }
+
+// A source file's reads, keeping the errno value of a failed one for the
+// finding that tells why.
+struct ReadOfFile {
+    const FileHandle* file;
+    int error = 0;
+};
+
+std::ptrdiff_t read_of_file(void* context, std::span<unsigned char> into)
+{
+    auto& read = *static_cast<ReadOfFile*>(context);
+    return read_file(*read.file, into, read.error);
+}
+
+ByteSource byte_source_of(ReadOfFile& read) { return {read_of_file, &read}; }
 
 Finding whole_file_error(const std::string& path, CheckName check, std::string message)
 {
@@ -240,8 +256,9 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
             report.reference_in_other_case = other_case;
             return std::nullopt;
         }
-        language.check.findings.push_back(
-            whole_file_error(language.path, CheckName::unreadable, cannot_open_text(other_case, language.path)));
+        language.check.findings.push_back(whole_file_error(
+            language.path, CheckName::unreadable,
+            opened.missing ? missing_source_text(other_case, language.path) : cannot_open_text(opened.error)));
         language.check.errors = 1;
         return language;
     }
@@ -252,7 +269,9 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
                             is_reference, finding_limit);
     checker.list_missing_only();
     if (is_reference) checker.build_reference(language.code);
-    SourceCheck source_check = check_source(file_byte_source(source), language.path, finding_limit, &checker);
+    ReadOfFile read{&source};
+    SourceCheck source_check =
+        check_source(byte_source_of(read), language.path, finding_limit, &checker, &read.error);
     language.code_page = source_check.code_page;
     if (source_check.read_error) {
         // Part of a source is no language to compare.
@@ -312,7 +331,11 @@ int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE*
     }
     if (!enter_directories(check_tool_name, options.directories, err)) return 1;
 
-    const std::optional<std::vector<std::string>> listing = list_directory(source_directory_name);
+    int listing_error = 0;
+    const std::optional<std::vector<std::string>> listing = list_directory(source_directory_name, &listing_error);
+    // No NLS at all is told as no source; anything else in its way, as what
+    // it is.
+    if (!listing && listing_error != ENOENT) std::fputs(cannot_list_sources_text(listing_error).c_str(), err);
     const CheckReport report = check_languages(options, listing);
     if (report.languages.empty()) {
         std::fputs(no_sources_text().c_str(), err);

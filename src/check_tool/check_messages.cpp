@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_text.h"
 #include "codepage/code_page.h"
 #include "source/source_files.h"
+#include "diagnostics/diagnostic_line.h"
 #include "source/source_reader.h"
 
 #include <cstdio>
@@ -49,7 +50,16 @@ const char out_of_memory_line[] = "kaldrun-check: out of memory\n";
 
 const char check_tool_name[] = "kaldrun-check";
 
-std::string no_sources_text() { return "kaldrun-check: no language source NLS/TANGLOR.?? here\n"; }
+std::string no_sources_text()
+{
+    return diagnostic_line(check_tool_name, "", DiagnosticLevel::error, "no language source NLS/TANGLOR.?? here");
+}
+
+std::string cannot_list_sources_text(int error)
+{
+    return diagnostic_line(check_tool_name, diagnostic_place(source_directory_name), DiagnosticLevel::warning,
+                           with_system_reason("cannot list the language sources", error));
+}
 
 std::string cannot_write_results_text() { return "kaldrun-check: cannot write the results\n"; }
 
@@ -161,9 +171,9 @@ std::string byte_04_text(std::uint16_t message_id, std::size_t offset)
                        offset + 1);
 }
 
-std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path)
+std::string missing_source_text(const std::string* name_in_other_case, std::string_view path)
 {
-    std::string text = "unreadable: the source is missing or cannot be opened";
+    std::string text = "unreadable: the source is missing";
     if (name_in_other_case != nullptr) {
         text += "; " + source_directory_path(*name_in_other_case)
                 + " differs only in case, and kaldrun will not find it on a case-sensitive file system: rename it "
@@ -172,10 +182,14 @@ std::string cannot_open_text(const std::string* name_in_other_case, std::string_
     return text;
 }
 
-std::string read_error_text(std::uint64_t lines_read)
+std::string cannot_open_text(int error) { return with_system_reason("unreadable: the source cannot be opened", error); }
+
+std::string read_error_text(std::uint64_t lines_read, int error)
 {
-    if (lines_read == 0) return "unreadable: the source opens but cannot be read (a directory?)";
-    return formatted("unreadable: reading failed after line %llu; kaldrun cannot compile this source", lines_read);
+    const std::string what = lines_read == 0 ? std::string("unreadable: the source opens but cannot be read")
+                                             : formatted("unreadable: reading failed after line %llu", lines_read);
+    const std::string told = error != 0 ? with_system_reason(what, error) : what;
+    return told + "; kaldrun cannot compile this source";
 }
 
 std::string not_regular_text(FileKind kind)

@@ -19,6 +19,9 @@ extern const char check_tool_name[];
 
 // Run problems, on standard error, each a whole line.
 std::string no_sources_text();
+// NLS cannot be listed (not a directory, say), for the reason error: a
+// warning, as the sources asked for by name may still be checked.
+std::string cannot_list_sources_text(int error);
 std::string cannot_write_results_text();
 extern const char out_of_memory_line[];
 
@@ -41,8 +44,14 @@ std::string unknown_code_page_text(std::string_view name);
 std::string no_declared_code_page_text(unsigned char byte);
 std::string trailing_space_text(std::uint16_t message_id);
 std::string byte_04_text(std::uint16_t message_id, std::size_t offset);
-std::string cannot_open_text(const std::string* name_in_other_case, std::string_view path);
-std::string read_error_text(std::uint64_t lines_read);
+// No file at the source's path; a file in NLS whose name differs from its
+// own in case only is named, with what to do.
+std::string missing_source_text(const std::string* name_in_other_case, std::string_view path);
+// Something at the path that cannot be opened, for the reason error.
+std::string cannot_open_text(int error);
+// Reading failed after lines_read lines, for the reason error (0: none
+// known, a reader that is no file's).
+std::string read_error_text(std::uint64_t lines_read, int error);
 std::string not_regular_text(FileKind kind);
 
 // The line after a language's findings when more were found than are shown,

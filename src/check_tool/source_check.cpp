@@ -215,7 +215,7 @@ std::ptrdiff_t read_and_scan(void* context, std::span<unsigned char> into)
 } // namespace
 
 SourceCheck check_source(ByteSource source, const std::string& path, std::size_t finding_limit,
-                         LanguageChecker* messages_to)
+                         LanguageChecker* messages_to, const int* read_error_number)
 {
     const auto chunk = std::make_unique<unsigned char[]>(source_chunk_capacity + source_scan_padding);
     ScannedSource scanned{source, {}};
@@ -257,7 +257,8 @@ SourceCheck check_source(ByteSource source, const std::string& path, std::size_t
         // The reason nothing is compared is shown whatever else was left out.
         result.read_error = true;
         result.findings.push_back(
-            finding_at(path, 0, Severity::error, CheckName::unreadable, read_error_text(source_lines_read(reader))));
+            finding_at(path, 0, Severity::error, CheckName::unreadable,
+                       read_error_text(source_lines_read(reader), read_error_number != nullptr ? *read_error_number : 0)));
         ++result.errors;
     }
     return std::move(result);

@@ -31,7 +31,10 @@ struct SourceCheck {
 // first finding_limit errors and warnings (every one is counted). Each message, as
 // kaldrun would compile it, goes to messages_to (when given) as soon as it
 // is read, and is not kept: the memory of a check does not grow with the
-// file. A read error ends the reading with an unreadable finding; what was
-// read before counts.
+// file. A read error ends the reading with an unreadable finding, which
+// gives the system's reason when read_error_number is given: where the
+// source's reads leave the errno value of their failure. What was read
+// before counts.
 SourceCheck check_source(ByteSource source, const std::string& path,
-                         std::size_t finding_limit = unlimited_findings, LanguageChecker* messages_to = nullptr);
+                         std::size_t finding_limit = unlimited_findings, LanguageChecker* messages_to = nullptr,
+                         const int* read_error_number = nullptr);

@@ -5,7 +5,7 @@
 #include "check/finding_text.h"
 #include "check/json_writer.h"
 #include "check/language_check.h"
-#include "dump/report_words.h"
+#include "dump/dump_messages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,10 +56,10 @@ void write_id_list(std::FILE* out, const char* label, const std::vector<std::uin
 void write_text_language(std::FILE* out, LanguageCode code, const LanguageCheck& check, const CodePage* code_page)
 {
     write_language_code(out, code);
-    std::fprintf(out, ": %lu message%s\n", static_cast<unsigned long>(check.messages), plural(check.messages));
-    write_id_list(out, "repeated", check.repeated);
-    write_id_list(out, "lacks", check.missing);
-    write_id_list(out, "only here", check.only_here);
+    std::fputs(check_language_line(check.messages).c_str(), out);
+    write_id_list(out, check_repeated_label, check.repeated);
+    write_id_list(out, check_lacks_label, check.missing);
+    write_id_list(out, check_only_here_label, check.only_here);
     for (const Finding& finding : check.findings) write_finding_line(out, finding, code_page);
 }
 
@@ -167,10 +167,9 @@ CheckTotals write_check_report(std::FILE* out, std::span<const unsigned char> fi
 
     if (form == CheckReportForm::text) {
         const auto language_count = static_cast<std::size_t>(std::ranges::distance(entries.begin(), entries.end()));
-        std::fprintf(out, "%s: valid, %lu language%s", kind_name(kind), static_cast<unsigned long>(language_count),
-                     plural(language_count));
+        std::fputs(check_head_text(kind, language_count).c_str(), out);
         if (reference_entry) {
-            std::fputs(", compared with ", out);
+            std::fputs(check_compared_with, out);
             write_language_code(out, reference_entry->code);
         }
         std::fputc('\n', out);

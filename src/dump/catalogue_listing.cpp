@@ -1,6 +1,6 @@
 #include "dump/catalogue_listing.h"
 
-#include "dump/report_words.h"
+#include "dump/dump_messages.h"
 
 #include <iterator>
 #include <string>
@@ -50,15 +50,13 @@ void write_listing(std::FILE* out, std::span<const unsigned char> file, Catalogu
 {
     const CatalogueEntries entries = catalogue_entries(file, kind);
     const auto language_count = static_cast<std::size_t>(std::ranges::distance(entries.begin(), entries.end()));
-    std::fprintf(out, "# %s, %lu language%s\n", kind_name(kind), static_cast<unsigned long>(language_count),
-                 plural(language_count));
+    std::fputs(listing_head_line(kind, language_count).c_str(), out);
 
     for (const LanguageEntry& entry : entries) {
         const std::size_t message_count = count_messages(entry.block);
         std::fputs("\n# ", out);
         write_language_code(out, entry.code);
-        std::fprintf(out, ": block length %lu, %lu message%s\n", static_cast<unsigned long>(entry.block.size()),
-                     static_cast<unsigned long>(message_count), plural(message_count));
+        std::fputs(listing_language_line(entry.block.size(), message_count).c_str(), out);
         if (code_page != nullptr) write_readable_messages(out, entry.block, *code_page);
         else write_language_source(out, entry.block);
     }

@@ -8,7 +8,7 @@
 #include "codepage/code_page.h"
 #include "dump/catalogue_check.h"
 #include "dump/catalogue_listing.h"
-#include "dump/report_words.h"
+#include "dump/dump_messages.h"
 #include "platform/whole_file.h"
 
 #include <cstring>
@@ -162,21 +162,21 @@ ParseOutcome parse_dump_arguments(std::span<const char* const> words, DumpOption
 bool read_catalogue_file(const DumpOptions& options, std::vector<unsigned char>& bytes, std::FILE* err)
 {
     const char* path = options.path.c_str();
-    switch (options.from_standard_input ? read_whole_standard_input(dump_file_size_limit, bytes)
-                                        : read_whole_file(path, dump_file_size_limit, bytes)) {
+    int error = 0;
+    switch (options.from_standard_input ? read_whole_standard_input(dump_file_size_limit, bytes, &error)
+                                        : read_whole_file(path, dump_file_size_limit, bytes, &error)) {
     case WholeFileRead::done:
         return true;
     case WholeFileRead::missing:
     case WholeFileRead::cannot_open:
     case WholeFileRead::not_regular:  // read_whole_file reads whatever opens
-        std::fprintf(err, "kaldrun-dump: %s: cannot open\n", path);
+        std::fputs(dump_cannot_open_line(path, error).c_str(), err);
         return false;
     case WholeFileRead::read_error:
-        std::fprintf(err, "kaldrun-dump: %s: read error\n", path);
+        std::fputs(dump_read_error_line(path, error).c_str(), err);
         return false;
     case WholeFileRead::too_large:
-        std::fprintf(err, "kaldrun-dump: %s: larger than %lu bytes, the most that kaldrun-dump reads\n", path,
-                     static_cast<unsigned long>(dump_file_size_limit));
+        std::fputs(dump_too_large_line(path, dump_file_size_limit).c_str(), err);
         return false;
     }
     return false;
@@ -193,7 +193,7 @@ bool write_language(std::FILE* out, std::span<const unsigned char> file, Catalog
         write_language_source(out, language.entry.block);
         return true;
     }
-    std::fprintf(err, "kaldrun-dump: %s: no language %s\n", options.path.c_str(), options.language_code.c_str());
+    std::fputs(dump_no_language_line(options.path, options.language_code.c_str()).c_str(), err);
     return false;
 }
 
@@ -221,8 +221,7 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
     const CatalogueKind kind = catalogue_kind_of(bytes);
     const ReadResult check = check_catalogue(bytes, kind);
     if (check.fault != CatalogueFault::none) {
-        std::fprintf(err, "kaldrun-dump: %s: %s: %s at offset %lu\n", options.path.c_str(), kind_name(kind),
-                     describe_fault(check.fault), static_cast<unsigned long>(check.offset));
+        std::fputs(dump_damaged_line(options.path, kind, check.fault, check.offset).c_str(), err);
         return 1;
     }
 

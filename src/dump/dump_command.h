@@ -12,11 +12,6 @@
 // such a file is refused as too large for this tool, not as damaged.
 inline constexpr std::size_t dump_file_size_limit = 64 * 1024 * 1024;
 
-// Printed on standard error, with exit status 1, when the system refuses
-// memory (the listing and the check hold the whole file, and --check the
-// findings of its largest language).
-inline constexpr char dump_out_of_memory_line[] = "kaldrun-dump: out of memory\n";
-
 // Runs kaldrun-dump with the command line's words (entry 0, the program's own
 // name, is never examined), writing results to out and every error to err.
 // Returns the exit status: 0 for a valid file, 1 for a file that cannot be

@@ -1,4 +1,5 @@
 #include "dump/dump_command.h"
+#include "dump/dump_messages.h"
 #include "platform/command_line.h"
 #include "platform/out_of_memory.h"
 #include "platform/process_start.h"

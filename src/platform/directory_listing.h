@@ -8,8 +8,9 @@
 #include <vector>
 
 // The names of the entries of directory (not "." and ".."), in no particular
-// order. Returns nothing when the directory cannot be opened or read.
-std::optional<std::vector<std::string>> list_directory(const char* directory);
+// order. Returns nothing when the directory cannot be opened or read, and
+// then sets error (when given) to the errno value of the failed call.
+std::optional<std::vector<std::string>> list_directory(const char* directory, int* error = nullptr);
 
 // The entry of names that is wanted in other case (ASCII letters compared
 // without case), not wanted itself: the file that a case-sensitive file

@@ -187,13 +187,14 @@ RegularFile open_regular_path(const char* path)
     PathStatus status;
     FileHandle file(open_for_reading(path));
     if (!file) {
-        const bool missing = errno == ENOENT;
+        const int open_error = errno;
+        const bool missing = open_error == ENOENT;
         if (status_of_path(path, status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
             return {FileHandle(), FileKind::directory};
         }
-        return {FileHandle(), std::nullopt, missing};
+        return {FileHandle(), std::nullopt, missing, open_error};
     }
-    if (status_of_descriptor(file.descriptor(), status) != 0) return {};
+    if (status_of_descriptor(file.descriptor(), status) != 0) return {FileHandle(), std::nullopt, false, errno};
     switch (status.st_mode & _S_IFMT) {
     case _S_IFREG: return {std::move(file), std::nullopt};
     case _S_IFDIR: return {FileHandle(), FileKind::directory};
@@ -313,24 +314,27 @@ RegularFile open_regular_path(const char* path)
         // Only a name that finds nothing, not even a link, is missing: a
         // link to a file that is not there (on a disk not mounted, say)
         // names someone's file all the same.
-        const bool missing = errno == ENOENT && lstat(path, &status) != 0 && errno == ENOENT;
+        const int open_error = errno;
+        const bool missing = open_error == ENOENT && lstat(path, &status) != 0 && errno == ENOENT;
         if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
             return {FileHandle(), kind_of_mode(status.st_mode)};
         }
-        return {FileHandle(), std::nullopt, missing};
+        return {FileHandle(), std::nullopt, missing, open_error};
     }
-    if (fstat(file.descriptor(), &status) != 0) return {};
+    if (fstat(file.descriptor(), &status) != 0) return {FileHandle(), std::nullopt, false, errno};
     if (!S_ISREG(status.st_mode)) return {FileHandle(), kind_of_mode(status.st_mode)};
     // A regular file's reads never wait anyway; it reads as any other file.
     const int flags = fcntl(file.descriptor(), F_GETFL);
-    if (flags == -1 || fcntl(file.descriptor(), F_SETFL, flags & ~O_NONBLOCK) == -1) return {};
+    if (flags == -1 || fcntl(file.descriptor(), F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        return {FileHandle(), std::nullopt, false, errno};
+    }
     return {std::move(file), std::nullopt};
 }
 
 RegularFile open_regular_source_path(const char* source_path)
 {
     char mapped_path[FILENAME_MAX];
-    if (!map_source_path(source_path, mapped_path)) return {};
+    if (!map_source_path(source_path, mapped_path)) return {FileHandle(), std::nullopt, false, ENAMETOOLONG};
     return open_regular_path(mapped_path);
 }
 
@@ -365,6 +369,13 @@ std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into)
         if (count >= 0) return count;
         if (errno != EINTR) return -1;
     }
+}
+
+std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into, int& error)
+{
+    const std::ptrdiff_t count = read_file(file, into);
+    if (count < 0) error = errno;
+    return count;
 }
 
 FileHandle create_output_file(const char* name) { return FileHandle(create_for_writing(name)); }

@@ -63,6 +63,7 @@ struct RegularFile {
     FileHandle file;                      // open when the name finds a regular file
     std::optional<FileKind> not_regular;  // what the name finds instead, if anything
     bool missing = false;                 // nothing at all has the name (not even a link to nothing)
+    int error = 0;                        // without a file or a kind: the errno value of the failed call
 };
 
 // Opens a language source path, as built with its backslashes but in UTF-8
@@ -83,6 +84,10 @@ RegularFile open_regular_file(const char* path);
 // count, 0 at the end of the file, or -1 on a read error. A read interrupted
 // by a signal is retried.
 std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into);
+
+// The same, and on a read error (-1) error holds the errno value of the
+// failed read; for the tools that tell why.
+std::ptrdiff_t read_file(const FileHandle& file, std::span<unsigned char> into, int& error);
 
 // Opens name for writing in binary mode, creating it or emptying it, as
 // fopen's "wb" does. Returns no file when it cannot be created.

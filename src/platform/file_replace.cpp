@@ -1,6 +1,7 @@
 #include "platform/file_replace.h"
 
 #include "platform/directory_listing.h"
+#include "platform/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,6 +67,7 @@ bool write_all(int descriptor, std::string_view bytes)
     while (!bytes.empty()) {
         const unsigned piece = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<unsigned>(bytes.size());
         const int written = _write(descriptor, bytes.data(), piece);
+        if (written == 0) errno = ENOSPC;  // taken no byte: the disk is full
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -76,13 +78,16 @@ bool flush_to_disk(int descriptor) { return _commit(descriptor) == 0; }
 
 bool close_descriptor(int descriptor) { return _close(descriptor) == 0; }
 
-// Windows' rename refuses an existing target; MoveFileEx replaces it.
+// Windows' rename refuses an existing target; MoveFileEx replaces it. Its
+// failure is told through errno, as the C runtime's calls tell theirs.
 bool rename_over(const std::string& from, const std::string& to)
 {
     const WideName wide_from(from.c_str());
     const WideName wide_to(to.c_str());
-    return wide_from.get() != nullptr && wide_to.get() != nullptr
-           && MoveFileExW(wide_from.get(), wide_to.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (wide_from.get() == nullptr || wide_to.get() == nullptr) return false;
+    if (MoveFileExW(wide_from.get(), wide_to.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) return true;
+    errno = errno_of_windows_error(GetLastError());
+    return false;
 }
 
 // Removes the file at path; false when it is still there or never was.
@@ -149,6 +154,7 @@ bool write_all(int descriptor, std::string_view bytes)
     while (!bytes.empty()) {
         const ssize_t written = write(descriptor, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;  // taken no byte: the disk is full
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -364,22 +370,29 @@ void report_leftover_new_files(const std::string& path)
 
 void report_leftover_new_files_with(LeftoverReporter reporter) { leftover_reporter = reporter; }
 
-ReplaceFailure replace_file(const std::string& given_path, std::string_view bytes)
+ReplaceFailure replace_file(const std::string& given_path, std::string_view bytes, int* error)
 {
     if (!regular_or_nothing(given_path)) return ReplaceFailure::not_a_file;
     const std::string path = file_behind(given_path);
     report_leftover_new_files(path);
     std::string temporary_path;
     int descriptor = -1;
+    int system_error = 0;  // the errno value of the first call that failed
     {
         const StoppingSignalsHeld held;
         descriptor = create_temporary_beside(path, temporary_path);
+        if (descriptor < 0) system_error = errno;
         if (descriptor >= 0) watch_new_file(temporary_path);
     }
-    if (descriptor < 0) return ReplaceFailure::cannot_create;
+    if (descriptor < 0) {
+        if (error != nullptr) *error = system_error;
+        return ReplaceFailure::cannot_create;
+    }
     keep_owner_and_permissions_of(path, descriptor);
     const bool written = write_all(descriptor, bytes) && flush_to_disk(descriptor);
+    if (!written) system_error = errno;
     const bool closed = close_descriptor(descriptor);
+    if (written && !closed) system_error = errno;
     if (written && closed) raise_test_signal_before_rename();
 
     const StoppingSignalsHeld held;
@@ -387,9 +400,13 @@ ReplaceFailure replace_file(const std::string& given_path, std::string_view byte
     if (!written || !closed) {
         failure = ReplaceFailure::cannot_write;
     } else if (!rename_over(temporary_path, path)) {
+        system_error = errno;
         failure = ReplaceFailure::cannot_rename;
     }
-    if (failure != ReplaceFailure::none) remove_file(temporary_path);
+    if (failure != ReplaceFailure::none) {
+        remove_file(temporary_path);
+        if (error != nullptr) *error = system_error;
+    }
     forget_new_file();
     return failure;
 }
@@ -412,4 +429,11 @@ bool is_directory(const std::string& path)
     return status_of(path, status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
 }
 
-bool make_directory(const std::string& path) { return make_one_directory(path) == 0 || is_directory(path); }
+bool make_directory(const std::string& path, int* error)
+{
+    if (make_one_directory(path) == 0) return true;
+    const int system_error = errno;
+    if (is_directory(path)) return true;
+    if (error != nullptr) *error = system_error;
+    return false;
+}

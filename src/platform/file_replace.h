@@ -38,7 +38,12 @@ enum class ReplaceFailure {
 // KALDRUN_TEST_SIGNAL_BEFORE_RENAME holds a signal number, the program raises
 // that signal once the new file is complete and closed, before the rename,
 // so that a test can stop the program inside that window.
-ReplaceFailure replace_file(const std::string& path, std::string_view bytes);
+//
+// On cannot_create, cannot_write and cannot_rename, error (when given)
+// receives the errno value of the call that failed (on Windows, that of its
+// Win32 error where the call was no C runtime's), for the message that tells
+// why.
+ReplaceFailure replace_file(const std::string& path, std::string_view bytes, int* error = nullptr);
 
 // Called by replace_file, before it makes its own new file, for each file
 // beside the one it replaces whose name has the pattern of its new files:
@@ -63,5 +68,6 @@ bool path_exists(const std::string& path);
 bool is_directory(const std::string& path);
 
 // Makes the directory path unless it is one already. Returns false when it
-// is not a directory afterwards.
-bool make_directory(const std::string& path);
+// is not a directory afterwards, and then sets error (when given) to the
+// errno value of the failed mkdir.
+bool make_directory(const std::string& path, int* error = nullptr);

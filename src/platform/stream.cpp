@@ -1,20 +1,26 @@
 #include "platform/stream.h"
 
+#include <cerrno>
+
 #if defined(_WIN32)
 #include "platform/windows_text.h"
 
 #include <wchar.h>
 
 // The UTF-8 name through the wide call, which takes every name that Windows
-// can hold.
-Stream open_input_file(const char* name)
+// can hold. WideName leaves EINVAL in errno for a name that is not UTF-8.
+Stream open_input_file(const char* name, int& error)
 {
     const WideName wide(name);
-    return Stream(wide.get() != nullptr ? _wfopen(wide.get(), L"rb") : nullptr);
+    Stream stream(wide.get() != nullptr ? _wfopen(wide.get(), L"rb") : nullptr);
+    if (!stream) error = errno;
+    return stream;
 }
 #else
-Stream open_input_file(const char* name)
+Stream open_input_file(const char* name, int& error)
 {
-    return Stream(std::fopen(name, "rb"));
+    Stream stream(std::fopen(name, "rb"));
+    if (!stream) error = errno;
+    return stream;
 }
 #endif

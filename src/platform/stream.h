@@ -13,5 +13,5 @@ struct StreamCloser {
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // Opens name for reading in binary mode. Returns an empty Stream when it
-// cannot be opened.
-Stream open_input_file(const char* name);
+// cannot be opened, with error set to the errno value of the failed open.
+Stream open_input_file(const char* name, int& error);

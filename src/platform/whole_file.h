@@ -16,8 +16,11 @@ enum class WholeFileRead {
 
 // Reads the file at path, in binary mode, into bytes. Stops with too_large
 // once more than size_limit bytes have arrived, so that a device or a huge
-// file cannot take all memory; bytes then holds what was read so far.
-WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes);
+// file cannot take all memory; bytes then holds what was read so far. On
+// missing, cannot_open and read_error, error (when given) receives the errno
+// value of the call that failed, for the message that tells why.
+WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes,
+                              int* error = nullptr);
 
 // Reads the file at path as read_whole_file does, but only a regular file
 // (symbolic links followed): anything else there (a directory, a FIFO, a
@@ -25,10 +28,14 @@ WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vec
 // files a tool reads to write anew (a PO file, a language source), which
 // must be files that hold bytes of their own. missing only when nothing at
 // all has the name, not even a link to nothing.
-WholeFileRead read_whole_regular_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes);
+// error as for read_whole_file.
+WholeFileRead read_whole_regular_file(const char* path, std::size_t size_limit, std::vector<unsigned char>& bytes,
+                                      int* error = nullptr);
 
 // Reads standard input to its end, in binary mode, as read_whole_file reads
 // a file (a pipe, a terminal or a redirected file alike); too_large once more
-// than size_limit bytes have arrived, read_error when a read fails. Never
-// missing or cannot_open: the descriptor is open at every tool's start.
-WholeFileRead read_whole_standard_input(std::size_t size_limit, std::vector<unsigned char>& bytes);
+// than size_limit bytes have arrived, read_error when a read fails (its errno
+// in *error when error is given). Never missing or cannot_open: the
+// descriptor is open at every tool's start.
+WholeFileRead read_whole_standard_input(std::size_t size_limit, std::vector<unsigned char>& bytes,
+                                        int* error = nullptr);

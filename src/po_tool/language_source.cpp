@@ -7,6 +7,8 @@
 #include "platform/whole_file.h"
 #include "source/source_files.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -20,7 +22,8 @@ LanguageSource read_language_source(LanguageCode code)
     source.path = source_path_with_slash(code);
     // The whole file, to see its first line end as well as its lines.
     std::vector<unsigned char> file_bytes;
-    switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes)) {
+    int error = 0;
+    switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes, &error)) {
     case WholeFileRead::missing:
         if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name)) {
             if (const std::string* other = name_in_other_case(*names, source_name_of(code))) {
@@ -33,8 +36,12 @@ LanguageSource read_language_source(LanguageCode code)
         return source;
     case WholeFileRead::cannot_open:
     case WholeFileRead::read_error:
-    case WholeFileRead::too_large:
         source.state = SourceState::unreadable;
+        source.error = error;
+        return source;
+    case WholeFileRead::too_large:  // no limit is set: more than memory holds
+        source.state = SourceState::unreadable;
+        source.error = EFBIG;
         return source;
     case WholeFileRead::done:
         break;

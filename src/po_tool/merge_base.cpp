@@ -3,6 +3,8 @@
 #include "catalogue/catalogue_text.h"
 #include "platform/file_replace.h"
 #include "platform/whole_file.h"
+
+#include <cerrno>
 #include "po_tool/language_source.h"
 
 namespace {
@@ -105,13 +107,20 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
 {
     MergeBaseResult result;
     std::vector<unsigned char> file;
-    switch (read_whole_regular_file(path.c_str(), 64u << 20, file)) {
+    int error = 0;
+    switch (read_whole_regular_file(path.c_str(), 64u << 20, file, &error)) {
     case WholeFileRead::missing:
         result.outcome = MergeBaseRead::missing;
         return result;
     case WholeFileRead::cannot_open:
     case WholeFileRead::read_error:
+        result.outcome = MergeBaseRead::unreadable;
+        result.error = error;
+        return result;
     case WholeFileRead::too_large:
+        result.outcome = MergeBaseRead::unreadable;
+        result.error = EFBIG;
+        return result;
     case WholeFileRead::not_regular:
         result.outcome = MergeBaseRead::unreadable;
         return result;

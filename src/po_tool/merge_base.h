@@ -88,6 +88,9 @@ struct MergeBaseResult {
     std::vector<MergeBaseGeneration> generations;  // newest first
     std::uint64_t bad_line = 0;  // malformed: the first line that is not as above; 0: no "end" line
     std::string language;        // other_language: the code the file names
+    // unreadable: the errno value of the failed call; 0 when the path finds
+    // no regular file (a directory, a FIFO, a device)
+    int error = 0;
 };
 
 // The path of the merge base of the PO file at po_path: ".po" replaced by

@@ -459,9 +459,10 @@ std::string path_in(const std::string& directory, const std::string& name)
 
 bool write_whole(const std::string& path, const std::string& bytes, Problems& problems)
 {
-    const ReplaceFailure failure = replace_file(path, bytes);
+    int error = 0;
+    const ReplaceFailure failure = replace_file(path, bytes, &error);
     if (failure == ReplaceFailure::none) return true;
-    problems.error(place(path), cannot_write_text(static_cast<int>(failure)));
+    problems.error(place(path), cannot_write_text(static_cast<int>(failure), error));
     return false;
 }
 
@@ -584,10 +585,11 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     if (!write_whole(po_path, bytes, problems)) return failed();
     note_replaced(po_path, guard);
     std::fputs(po_written_line(po_path, written, source.path).c_str(), out);
-    const ReplaceFailure failure =
-        replace_file(base_path, merge_base_bytes(*next_base, generations, code, po_path, source.path, reference.order));
+    int error = 0;
+    const ReplaceFailure failure = replace_file(
+        base_path, merge_base_bytes(*next_base, generations, code, po_path, source.path, reference.order), &error);
     if (failure != ReplaceFailure::none) {
-        problems.error(place(base_path), cannot_write_base_text(static_cast<int>(failure), po_path));
+        problems.error(place(base_path), cannot_write_base_text(static_cast<int>(failure), error, po_path));
         return false;
     }
     note_replaced(base_path, guard);
@@ -612,8 +614,10 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     reference.messages = std::move(*reference_messages);
     for (const SourceMessage8& message : reference.messages) reference.order.push_back(message.id);
 
-    if (!make_directory(options.directory)) {
-        problems.error(place(options.directory), cannot_make_directory_text(path_exists(options.directory)));
+    int directory_error = 0;
+    if (!make_directory(options.directory, &directory_error)) {
+        problems.error(place(options.directory),
+                       cannot_make_directory_text(path_exists(options.directory), directory_error));
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(reference.messages, reference.source.path);

@@ -452,9 +452,10 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
     // Every file this import writes, checked before the first is written.
     const std::string base_path = merge_base_path(po_path);
     if (!may_replace_all({{target.path, true}, {base_path, false}, {po_path, false}}, guard, problems)) return failed();
-    const ReplaceFailure failure = replace_file(target.path, source_bytes);
+    int error = 0;
+    const ReplaceFailure failure = replace_file(target.path, source_bytes, &error);
     if (failure != ReplaceFailure::none) {
-        problems.error(place(target.path), cannot_write_text(static_cast<int>(failure)));
+        problems.error(place(target.path), cannot_write_text(static_cast<int>(failure), error));
         return failed();
     }
     note_replaced(target.path, guard);
@@ -477,9 +478,9 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
     // alone, to name the new one, every other byte as the translator left it.
     next_base->generation = generation_name(*next_base, reference.order);
     const ReplaceFailure base_failure = replace_file(
-        base_path, merge_base_bytes(*next_base, generations, *code, po_path, target.path, reference.order));
+        base_path, merge_base_bytes(*next_base, generations, *code, po_path, target.path, reference.order), &error);
     if (base_failure != ReplaceFailure::none) {
-        problems.error(place(base_path), cannot_write_base_text(static_cast<int>(base_failure), target.path));
+        problems.error(place(base_path), cannot_write_base_text(static_cast<int>(base_failure), error, target.path));
         return false;
     }
     note_replaced(base_path, guard);
@@ -511,9 +512,9 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
         renamed = write_po(entries);
         problems.note(place(po_path), po_laid_out_anew_text());
     }
-    const ReplaceFailure po_failure = replace_file(po_path, *renamed);
+    const ReplaceFailure po_failure = replace_file(po_path, *renamed, &error);
     if (po_failure != ReplaceFailure::none) {
-        problems.error(place(po_path), cannot_write_generation_text(static_cast<int>(po_failure)));
+        problems.error(place(po_path), cannot_write_generation_text(static_cast<int>(po_failure), error));
         return false;
     }
     note_replaced(po_path, guard);

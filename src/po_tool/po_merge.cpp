@@ -14,10 +14,10 @@
 namespace {
 
 // The file's bytes into bytes, at most po_file_size_limit of them.
-WholeFileRead read_po_bytes(const std::string& path, std::string& bytes)
+WholeFileRead read_po_bytes(const std::string& path, std::string& bytes, int& error)
 {
     std::vector<unsigned char> file;
-    const WholeFileRead read = read_whole_regular_file(path.c_str(), po_file_size_limit, file);
+    const WholeFileRead read = read_whole_regular_file(path.c_str(), po_file_size_limit, file, &error);
     if (read == WholeFileRead::done) bytes.assign(file.begin(), file.end());
     return read;
 }
@@ -64,13 +64,14 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, 
                                    bool* missing)
 {
     std::string file;
-    const WholeFileRead read = read_po_bytes(path, file);
+    int error = 0;
+    const WholeFileRead read = read_po_bytes(path, file, error);
     if (read == WholeFileRead::missing && missing != nullptr) {
         *missing = true;
         return std::nullopt;
     }
     if (read != WholeFileRead::done) {
-        problems.error(place(path), po_file_unreadable_text(read, is_directory(path)));
+        problems.error(place(path), po_file_unreadable_text(read, is_directory(path), error));
         return std::nullopt;
     }
     PoFile po = read_po(file);
@@ -256,7 +257,7 @@ bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry*
         problems.error(place(path), merge_base_of_other_language_text(read.language, code.c_str(), path));
         return false;
     case MergeBaseRead::unreadable:
-        problems.error(place(path), merge_base_unreadable_text(path));
+        problems.error(place(path), merge_base_unreadable_text(path, read.error));
         return false;
     case MergeBaseRead::malformed:
         if (read.bad_line == 0) problems.error(place(path), merge_base_cut_short_text(path));

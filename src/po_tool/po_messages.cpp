@@ -5,6 +5,7 @@
 #include "codepage/code_page.h"
 #include "codepage/transliteration.h"
 #include "codepage/utf8.h"
+#include "diagnostics/diagnostic_line.h"
 #include "platform/file_replace.h"
 #include "po_tool/po_merge.h"
 #include "source/source_files.h"
@@ -279,27 +280,21 @@ std::string export_to_standard_output_problem()
                             "base for each language, not standard output ('-')");
 }
 
-std::string place(std::string_view path, std::uint64_t line)
-{
-    std::string text(path);
-    if (line != 0) {
-        text.push_back(':');
-        text.append(std::to_string(line));
-    }
-    text.append(": ");
-    return text;
-}
+std::string place(std::string_view path, std::uint64_t line) { return diagnostic_place(path, line); }
 
-std::string error_line(std::string_view place, std::string_view text) { return std::string(place) + std::string(text) + "\n"; }
+std::string error_line(std::string_view place, std::string_view text)
+{
+    return diagnostic_line(po_tool_name, place, DiagnosticLevel::error, text);
+}
 
 std::string warning_line(std::string_view place, std::string_view text)
 {
-    return std::string(place) + "warning: " + std::string(text) + "\n";
+    return diagnostic_line(po_tool_name, place, DiagnosticLevel::warning, text);
 }
 
 std::string note_line(std::string_view place, std::string_view text)
 {
-    return std::string(place) + "note: " + std::string(text) + "\n";
+    return diagnostic_line(po_tool_name, place, DiagnosticLevel::note, text);
 }
 
 std::string cannot_open_source_text() { return "cannot be opened"; }
@@ -309,7 +304,7 @@ std::string cannot_open_reference_text()
     return "cannot be opened; the PO files are made from the English messages, and read against them";
 }
 
-std::string cannot_read_text() { return "cannot be read"; }
+std::string cannot_read_text(int error) { return with_system_reason("cannot be read", error); }
 
 std::string source_not_regular_text()
 {
@@ -362,13 +357,14 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 }
 
 
-std::string cannot_make_directory_text(bool exists)
+std::string cannot_make_directory_text(bool exists, int error)
 {
     return exists ? "is not a directory: give -o the directory to write the PO files into"
-                  : "cannot create this directory (its parent must exist and be writable)";
+                  : with_system_reason("cannot create this directory", error) +
+                        " (its parent must exist and be writable)";
 }
 
-std::string po_file_unreadable_text(WholeFileRead read, bool directory)
+std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error)
 {
     if (directory) return "is a directory: give the PO files themselves (po/fr.po)";
     switch (read) {
@@ -385,15 +381,17 @@ std::string po_file_unreadable_text(WholeFileRead read, bool directory)
     case WholeFileRead::read_error:
         break;
     }
-    return "cannot be read";
+    return with_system_reason("cannot be read", error);
 }
-std::string cannot_write_text(int failure)
+std::string cannot_write_text(int failure, int error)
 {
     switch (static_cast<ReplaceFailure>(failure)) {
     case ReplaceFailure::cannot_create:
-        return "cannot be written: no new file can be created beside it; it is left as it was";
+        return with_system_reason("cannot be written: no new file can be created beside it", error) +
+               "; it is left as it was";
     case ReplaceFailure::cannot_write:
-        return "cannot be written: the disk did not take every byte; it is left as it was";
+        return with_system_reason("cannot be written: the new file did not take every byte", error) +
+               "; it is left as it was";
     case ReplaceFailure::not_a_file:
         return "is not a regular file (a directory, a FIFO, a device, or a link to nothing), so nothing is written "
                "over it; move it away, or make it the file it should be";
@@ -401,7 +399,8 @@ std::string cannot_write_text(int failure)
     case ReplaceFailure::none:
         break;
     }
-    return "cannot be written: the new file cannot take its place; it is left as it was";
+    return with_system_reason("cannot be written: the new file cannot take its place", error) +
+           "; it is left as it was";
 }
 
 std::string leftover_new_file_text(std::string_view replaced_path)
@@ -412,7 +411,7 @@ std::string leftover_new_file_text(std::string_view replaced_path)
 
 std::string export_failed_line(std::string_view po_path, std::size_t errors)
 {
-    return std::string(po_path) + ": not written: " + count_of(errors, "error") + "\n";
+    return error_line(place(po_path), "not written: " + count_of(errors, "error"));
 }
 
 std::string conversions_to_keep_comment(std::string_view conversions)
@@ -511,9 +510,9 @@ std::string po_laid_out_anew_text()
            "in a form that cannot be changed in place; every entry is kept";
 }
 
-std::string cannot_write_generation_text(int failure)
+std::string cannot_write_generation_text(int failure, int error)
 {
-    return cannot_write_text(failure) +
+    return cannot_write_text(failure, error) +
            " (only its X-Kaldrun-Base field was to change, to name the merge base this import wrote); the next "
            "import of it compares it with an older state of the source";
 }
@@ -538,9 +537,11 @@ std::string conflict_settled_text(std::string_view id, std::string_view taken_fr
            std::string(dropped_from) + (dropped_text.empty() ? std::string(" was none") : " was " + quoted(dropped_text));
 }
 
-std::string merge_base_unreadable_text(std::string_view path)
+std::string merge_base_unreadable_text(std::string_view path, int error)
 {
-    return "cannot be read; it records which side of each message was edited, so nothing is written without it: "
+    const std::string what = error != 0 ? with_system_reason("cannot be read", error)
+                                        : std::string("is not a regular file (a directory, a FIFO, a device)");
+    return what + "; it records which side of each message was edited, so nothing is written without it: "
            "make it readable, or remove " +
            std::string(path) + " to compare the PO file and the source without it";
 }
@@ -552,9 +553,9 @@ std::string merge_base_malformed_text(std::string_view path)
            std::string(path) + " to compare the PO file and the source without it";
 }
 
-std::string cannot_write_base_text(int failure, std::string_view written_path)
+std::string cannot_write_base_text(int failure, int error, std::string_view written_path)
 {
-    return cannot_write_text(failure) + "; " + std::string(written_path) +
+    return cannot_write_text(failure, error) + "; " + std::string(written_path) +
            " is written, and the next run compares it with the PO file as if it had been edited";
 }
 
@@ -850,7 +851,7 @@ std::string only_in_source_text(std::size_t count, std::string_view ids)
 
 std::string import_failed_line(std::string_view po_path, std::size_t errors)
 {
-    return std::string(po_path) + ": nothing imported: " + count_of(errors, "error") + "\n";
+    return error_line(place(po_path), "nothing imported: " + count_of(errors, "error"));
 }
 
 std::string source_written_line(std::string_view source_path, std::size_t from_po, std::size_t kept, std::string_view po_path,

@@ -1,7 +1,10 @@
 // Every text that kaldrun-po prints (po_messages.cpp holds them all).
-// Problems go to standard error, each a whole line: "FILE:LINE: text" for
-// errors, "FILE:LINE: warning: text" for warnings, "FILE: note: text" for
-// notes. What was written goes to standard output, a line per file.
+// Problems go to standard error, each a whole line in the companion tools'
+// voice (diagnostics/diagnostic_line.h): "kaldrun-po: FILE:LINE: error:
+// text", "kaldrun-po: FILE: warning: text", "kaldrun-po: FILE: note: text".
+// What was written goes to standard output, a line per file. A text that
+// takes an errno value (error) ends its failed operation's words with the
+// system's reason for it.
 #pragma once
 
 #include "codepage/code_page.h"
@@ -40,7 +43,8 @@ std::string lang_with_several_files_problem();
 std::string import_from_standard_input_problem();
 std::string export_to_standard_output_problem();
 
-// Where a problem is: "FILE: ", "FILE:LINE: ", and "ID: " for a message.
+// Where a problem is: "FILE: ", "FILE:LINE: ", "" for no file; a message's
+// "ID: " starts the text.
 std::string place(std::string_view path, std::uint64_t line = 0);
 std::string error_line(std::string_view place, std::string_view text);
 std::string warning_line(std::string_view place, std::string_view text);
@@ -49,7 +53,7 @@ std::string note_line(std::string_view place, std::string_view text);
 // Sources.
 std::string cannot_open_source_text();
 std::string cannot_open_reference_text();
-std::string cannot_read_text();
+std::string cannot_read_text(int error);
 // A source path that finds a directory, a FIFO or a device.
 std::string source_not_regular_text();
 // A missing source beside a file whose name differs from its own in case only.
@@ -62,10 +66,12 @@ std::string undefined_byte_text(std::string_view id, unsigned char byte, std::st
 std::string repeated_in_source_text(std::string_view id, std::uint64_t first_line);
 
 // export.
-std::string cannot_make_directory_text(bool exists);
+std::string cannot_make_directory_text(bool exists, int error);
 // Why the PO file at a path could not be read.
-std::string po_file_unreadable_text(WholeFileRead read, bool directory);
-std::string cannot_write_text(int failure);
+std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error);
+// failure is a ReplaceFailure; error the errno value replace_file gave
+// (none for not_a_file, where no call failed).
+std::string cannot_write_text(int failure, int error);
 // A new file of replaced_path that a run stopped before renaming it left
 // beside it (or that another run is writing now), told as a warning about it.
 std::string leftover_new_file_text(std::string_view replaced_path);
@@ -96,18 +102,18 @@ std::string po_written_line(std::string_view path, const PoWritten& written, std
 std::string po_language_differs_text(std::string_view by_header, std::string_view code);
 std::string unknown_recorded_code_page_text(std::string_view name);
 std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path);
-std::string merge_base_unreadable_text(std::string_view path);
+std::string merge_base_unreadable_text(std::string_view path, int error);
 std::string po_older_than_base_text(std::string_view base_path);
 std::string merge_base_missing_text(std::string_view base_path);
 std::string po_names_two_bases_text(std::string_view base_path);
 std::string po_names_no_base_text(std::string_view base_path, std::size_t generations);
-std::string cannot_write_generation_text(int failure);
+std::string cannot_write_generation_text(int failure, int error);
 std::string po_without_header_text();
 std::string po_laid_out_anew_text();
 std::string merge_base_cut_short_text(std::string_view path);
 std::string conflict_settled_text(std::string_view id, std::string_view taken_from, std::string_view dropped_from, std::string_view dropped_text);
 std::string merge_base_malformed_text(std::string_view path);
-std::string cannot_write_base_text(int failure, std::string_view written_path);
+std::string cannot_write_base_text(int failure, int error, std::string_view written_path);
 std::string conflict_text(std::string_view id, std::string_view source_path, const std::optional<std::string>& source,
                           std::string_view po_path, std::string_view po_text, bool fuzzy, bool has_base);
 std::string conflicts_settle_text(std::size_t count, std::string_view source_path, std::string_view po_path,

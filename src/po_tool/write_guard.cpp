@@ -75,7 +75,7 @@ bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& 
     for (const PlannedWrite& write : writes) {
         std::optional<std::string> refusal;
         const std::optional<FileIdentity> identity = identity_of_file(write.path.c_str());
-        if (!regular_or_nothing(write.path)) refusal = cannot_write_text(static_cast<int>(ReplaceFailure::not_a_file));
+        if (!regular_or_nothing(write.path)) refusal = cannot_write_text(static_cast<int>(ReplaceFailure::not_a_file), 0);
         else if (identity) refusal = linked(write, *identity, earlier_writes);
         if (identity) earlier_writes.push_back({*identity, write.path});
         if (!refusal) continue;
