@@ -394,9 +394,6 @@ TEST(Composition, ComposesWhatACodePageHoldsAndLeavesTheRest)
 TEST(Composition, AgreesWithPythonsNfcOverTheCodePages)
 {
     const ScratchDirectory scratch;
-    if (run_program("/usr/bin/env", {"python3", "-c", ""}, scratch.path()).exit_status != 0) {
-        GTEST_SKIP() << "python3 is not there";
-    }
     std::set<char32_t> in_code_pages;
     for (const CodePage& code_page : code_pages()) {
         for (int byte = 0x80; byte < 0x100; ++byte) {
@@ -434,7 +431,7 @@ for c in range(0x80, 0x30000):
     print("S", h(chr(c)), "=", h(t if kept else chr(c)))
 )";
     const ProgramResult python =
-        run_program("/usr/bin/env", {"python3", "-c", script, (scratch.path() / "characters").string()}, scratch.path());
+        run_program(KALDRUN_PYTHON3, {"-c", script, (scratch.path() / "characters").string()}, scratch.path());
     ASSERT_EQ(python.exit_status, 0) << python.standard_error;
 
     std::istringstream lines(python.standard_output);

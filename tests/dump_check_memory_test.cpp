@@ -3,6 +3,8 @@
 // here with its address space limited to three times the file's size plus an
 // allowance for the program's own mappings, and must finish. Where even that
 // is refused, it says so and fails with status 1, as any failed run does.
+// Not built under AddressSanitizer (tests/CMakeLists.txt), whose reserved
+// address space no RLIMIT_AS can hold.
 
 #include "support/catalogue_bytes.h"
 #include "support/run_program.h"
@@ -37,7 +39,6 @@ std::string catalogue_of_tiny_languages(std::size_t file_size)
 
 TEST(DumpCheckMemory, MillionsOfTinyLanguagesFitInThreeTimesTheFile)
 {
-    if (!address_space_can_be_limited) GTEST_SKIP() << "RLIMIT_AS cannot bound a sanitized program";
     const std::string catalogue = catalogue_of_tiny_languages(file_size_target);
     ScratchDirectory scratch;
     scratch.write_file("tanglor.lng", catalogue);
@@ -51,7 +52,6 @@ TEST(DumpCheckMemory, MillionsOfTinyLanguagesFitInThreeTimesTheFile)
 // 16 MiB hold the program but not a 16 MiB file as well.
 TEST(DumpCheckMemory, RefusedMemoryIsAFailureWithAMessage)
 {
-    if (!address_space_can_be_limited) GTEST_SKIP() << "RLIMIT_AS cannot bound a sanitized program";
     ScratchDirectory scratch;
     scratch.write_file("tanglor.lng", catalogue_of_tiny_languages(16u * 1024 * 1024));
     const ProgramResult result = run_program(KALDRUN_DUMP_BINARY, {"--check", "tanglor.lng"}, scratch.path(),

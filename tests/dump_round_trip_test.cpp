@@ -141,7 +141,7 @@ std::vector<Source> code_page_sources()
 {
     std::vector<Source> sources;
     for (const char* code : {"EN", "RU", "GR"}) {
-        std::ifstream in(fs::path(KALDRUN_GOLDEN_DIR) / "dump-check-inputs/charset-project" / source_path(code),
+        std::ifstream in(fs::path(KALDRUN_CODE_PAGE_SOURCES_DIR) / source_path(code),
                          std::ios::binary);
         sources.emplace_back(code, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
         EXPECT_FALSE(sources.back().second.empty()) << "source " << code;

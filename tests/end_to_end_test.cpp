@@ -1127,9 +1127,10 @@ TEST_P(EndToEnd, Run)
     // valgrind reports what it finds on standard error: without it, it fails
     // whatever the program does. (wine runs without it.)
     const bool under_memory_checker = !target.windows() && std::getenv("KALDRUN_TEST_LAUNCHER") != nullptr;
-    if (under_memory_checker && std::find(c.closed_descriptors.begin(), c.closed_descriptors.end(), 2) != c.closed_descriptors.end()) {
-        GTEST_SKIP() << "closes standard error, which the memory checker needs";
-    }
+    // The memory checker's test leaves such a case out by its filter.
+    ASSERT_FALSE(under_memory_checker
+                 && std::find(c.closed_descriptors.begin(), c.closed_descriptors.end(), 2) != c.closed_descriptors.end())
+        << "closes standard error, which the memory checker needs";
 
     ScratchDirectory scratch;
     for (const SetUpItem& item : c.set_up) set_up(scratch, item);
@@ -1365,7 +1366,7 @@ TEST_P(CheckAgrees, WithKaldrun)
     }
     std::vector<std::string> codes = kaldrun.compiled;
     if (!kaldrun.failed_code.empty()) codes.push_back(kaldrun.failed_code);
-    if (codes.empty()) GTEST_SKIP() << "kaldrun looked at no source";
+    ASSERT_FALSE(codes.empty()) << "kaldrun looked at no source";
 
     ScratchDirectory scratch;
     for (const SetUpItem& item : c.set_up) set_up(scratch, item);
@@ -1381,7 +1382,29 @@ TEST_P(CheckAgrees, WithKaldrun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckAgrees, testing::ValuesIn(all_cases()),
+// The cases in which kaldrun reads a source: the others (a bad argument, a
+// catalogue that would overwrite a source) stop before any, and leave
+// nothing for kaldrun-check to agree with. The expected report tells, where
+// standard output shows it; where the case redirects or closes it, this
+// test's own run (which does neither) reads a source when it is given codes
+// of two letters.
+std::vector<Case> cases_reading_a_source()
+{
+    std::vector<Case> reading;
+    for (const Case& c : all_cases()) {
+        const bool report_shown = c.redirections.empty()
+            && std::find(c.closed_descriptors.begin(), c.closed_descriptors.end(), 1) == c.closed_descriptors.end();
+        const KaldrunRun expected = read_kaldrun_output(c.standard_output);
+        const bool codes_given = !c.arguments.empty()
+            && std::all_of(c.arguments.begin(), c.arguments.end(), [](const std::string& a) { return a.size() == 2; });
+        if (report_shown ? !expected.compiled.empty() || !expected.failed_code.empty() : codes_given) {
+            reading.push_back(c);
+        }
+    }
+    return reading;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckAgrees, testing::ValuesIn(cases_reading_a_source()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 } // namespace

@@ -152,7 +152,6 @@ TEST(JsonLanguage, CharsetNamedAndFindingsReadThroughIt)
 // and control bytes included.
 TEST(JsonLanguage, ParsesWithPython)
 {
-    if (std::system("python3 -c '' > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not there";
     LanguageCheck check = sample_check();
     check.findings[1].message = std::string("all bytes: ") + std::string("\0\x01\x1F\"\\\x7F\x80\xC3\xA9\xFF", 11);
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "kaldrun-json-writer-test.json";
@@ -161,7 +160,7 @@ TEST(JsonLanguage, ParsesWithPython)
         ASSERT_TRUE(file);
         write_json_language(file.get(), "\x8E\x41", "tanglor.lng", check, code_page_named("CP437"));
     }
-    const std::string command = "python3 -m json.tool " + path.string() + " > /dev/null";
+    const std::string command = std::string(KALDRUN_PYTHON3) + " -m json.tool " + path.string() + " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::filesystem::remove(path);
 }

@@ -666,13 +666,14 @@ TEST(PoLinks, SourcesAndPoFilesAreWrittenThroughSymbolicLinks)
 }
 
 // The Windows build, under wine, converts exactly as the build here: an
-// export and an import of the example project give the same files. Runs
-// when the Windows test names the kaldrun-po.exe and the wine loader.
+// export and an import of the example project give the same files. Only the
+// wine workflow's windows.po_same_bytes runs it, naming kaldrun-po.exe and
+// the wine loader.
 TEST(PoWindows, ExportAndImportGiveTheSameBytesAsHere)
 {
     const char* windows_binary = std::getenv("KALDRUN_PO_WINDOWS_BINARY");
     const char* wine = std::getenv("KALDRUN_WINE");
-    if (windows_binary == nullptr || wine == nullptr) GTEST_SKIP() << "no Windows build to compare with";
+    ASSERT_TRUE(windows_binary != nullptr && wine != nullptr) << "no Windows build to compare with";
 
     const std::vector<std::vector<std::string>> steps = {
         {"export"}, {"export", "--force", "-o", "again", "fr"}, {"import", "po/fr.po", "po/pl.po"},

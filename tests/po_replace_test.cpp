@@ -138,17 +138,12 @@ struct stat status_of(const fs::path& path)
     return status;
 }
 
-#endif
 
 // A file that import or export replaces keeps its owner, group and mode:
 // a tree that a container's root works on stays its translator's. Needs
 // root, as CI is, to give the files away.
-TEST(PoReplace, OwnerGroupAndModeAreKept)
+void owner_group_and_mode_are_kept()
 {
-#if defined(_WIN32)
-    GTEST_SKIP() << "owners are a POSIX matter here";
-#else
-    if (geteuid() != 0) GTEST_SKIP() << "only root can give the files to another owner";
     struct Case {
         std::vector<std::string> words;
         const char* file;
@@ -177,18 +172,13 @@ TEST(PoReplace, OwnerGroupAndModeAreKept)
         EXPECT_EQ(now.st_gid, 5678u);
         EXPECT_EQ(now.st_mode & 07777, c.mode);
     }
-#endif
 }
 
 // An ordinary user cannot give a file away: the file is still replaced,
 // becomes the user's, and keeps its group, which the user is a member of
 // (not the user's own group), and its mode.
-TEST(PoReplace, OrdinaryUserKeepsTheGroup)
+void ordinary_user_keeps_the_group()
 {
-#if defined(_WIN32)
-    GTEST_SKIP() << "owners are a POSIX matter here";
-#else
-    if (geteuid() != 0) GTEST_SKIP() << "only root can start a run as another user";
     ScratchDirectory scratch;
     ASSERT_NO_FATAL_FAILURE(make_project(scratch));
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch.path())) {
@@ -198,12 +188,6 @@ TEST(PoReplace, OrdinaryUserKeepsTheGroup)
     const fs::path source = scratch.path() / "NLS/TANGLOR.FR";
     ASSERT_EQ(chown(source.c_str(), 4321, 5678), 0);
     ASSERT_EQ(chmod(source.c_str(), 0664), 0);
-    // The program itself must be reachable by that user.
-    for (fs::path folder = fs::path(KALDRUN_PO_BINARY).parent_path(); folder != folder.root_path();
-         folder = folder.parent_path()) {
-        if ((status_of(folder).st_mode & 0001) == 0) GTEST_SKIP() << folder << " is closed to other users";
-    }
-
     ChildStart start;
     start.user = 1234;
     start.group = 1234;
@@ -215,8 +199,44 @@ TEST(PoReplace, OrdinaryUserKeepsTheGroup)
     EXPECT_EQ(now.st_gid, 5678u);
     EXPECT_EQ(now.st_mode & 07777, 0664u);
     EXPECT_NE(scratch.read_file("NLS/TANGLOR.FR").value_or("").find("1.2:Fini.\r\n"), std::string::npos);
-#endif
 }
+
+// Whether every folder above the built kaldrun-po lets other users through,
+// so that a run as another user can start it.
+bool program_reachable_by_others()
+{
+    for (fs::path folder = fs::path(KALDRUN_PO_BINARY).parent_path(); folder != folder.root_path();
+         folder = folder.parent_path()) {
+        struct stat status {};
+        if (stat(folder.c_str(), &status) != 0 || (status.st_mode & 0001) == 0) return false;
+    }
+    return true;
+}
+
+// A test whose body is a plain function, for the tests registered below.
+class FunctionTest : public testing::Test {
+public:
+    explicit FunctionTest(void (*body)()) : body_(body) {}
+    void TestBody() override { body_(); }
+
+private:
+    void (*body_)();
+};
+
+// The tests that give files away or start a run as another user exist only
+// where the tests are listed by root (CI runs as root), and the second only
+// where that user can reach the program: elsewhere they are not registered,
+// rather than registered and skipped.
+[[maybe_unused]] const bool ownership_tests_registered = [] {
+    if (geteuid() != 0) return false;
+    testing::RegisterTest("PoReplace", "OwnerGroupAndModeAreKept", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> testing::Test* { return new FunctionTest(owner_group_and_mode_are_kept); });
+    if (program_reachable_by_others()) {
+        testing::RegisterTest("PoReplace", "OrdinaryUserKeepsTheGroup", nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> testing::Test* { return new FunctionTest(ordinary_user_keeps_the_group); });
+    }
+    return true;
+}();
 
 // A run stopped by SIGINT, SIGTERM or SIGHUP with its new file complete and
 // not yet renamed (the test seam stops it there) removes the new file and
@@ -226,9 +246,6 @@ TEST(PoReplace, OrdinaryUserKeepsTheGroup)
 // export would change it.
 TEST(PoReplace, StoppedRunLeavesEveryFileAsItWas)
 {
-#if defined(_WIN32)
-    GTEST_SKIP() << "signals are a POSIX matter here";
-#else
     struct Case {
         std::vector<std::string> words;
         int signal;
@@ -249,16 +266,12 @@ TEST(PoReplace, StoppedRunLeavesEveryFileAsItWas)
         EXPECT_EQ(ran.signal, c.signal) << "exit status " << ran.exit_status << ": " << ran.standard_error;
         expect_same_files(before, files_under(scratch.path()));
     }
-#endif
 }
 
 // A hangup that the run was started ignoring (nohup) stays ignored: the
 // run goes on, and replaces the source.
 TEST(PoReplace, IgnoredHangupDoesNotStopTheRun)
 {
-#if defined(_WIN32)
-    GTEST_SKIP() << "signals are a POSIX matter here";
-#else
     ScratchDirectory scratch;
     ASSERT_NO_FATAL_FAILURE(make_project(scratch));
     ChildStart start = signalled_before_rename(SIGHUP);
@@ -268,7 +281,8 @@ TEST(PoReplace, IgnoredHangupDoesNotStopTheRun)
     ASSERT_EQ(ran.exit_status, 0) << ran.standard_error;
     EXPECT_NE(scratch.read_file("NLS/TANGLOR.FR").value_or("").find("1.2:Fini.\r\n"), std::string::npos);
     for (const auto& [name, bytes] : files_under(scratch.path())) EXPECT_EQ(name.find(".new-"), std::string::npos) << name;
-#endif
 }
+
+#endif
 
 } // namespace

@@ -140,9 +140,9 @@ class Utf8Console : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("KALDRUN_WINDOWS_DIRECTORY") == nullptr || std::getenv("KALDRUN_WINE") == nullptr) {
-            GTEST_SKIP() << "no Windows build to run";
-        }
+        // Registered only in the wine workflow, which names both.
+        ASSERT_TRUE(std::getenv("KALDRUN_WINDOWS_DIRECTORY") != nullptr && std::getenv("KALDRUN_WINE") != nullptr)
+            << "no Windows build to run";
     }
     ScratchDirectory scratch;
 };

@@ -111,7 +111,7 @@ TEST_P(WindowsNames, SameAsHere)
 {
     const char* windows_directory = std::getenv("KALDRUN_WINDOWS_DIRECTORY");
     const char* wine = std::getenv("KALDRUN_WINE");
-    if (windows_directory == nullptr || wine == nullptr) GTEST_SKIP() << "no Windows build to compare with";
+    ASSERT_TRUE(windows_directory != nullptr && wine != nullptr) << "no Windows build to compare with";
     const NamesCase& names_case = GetParam();
 
     // The catalogue of the example, compiled here once for both projects.

@@ -15,13 +15,9 @@
 #define KALDRUN_TESTS_UNDER_ADDRESS_SANITIZER 1
 #endif
 
-// Whether a program built alongside these tests can run with its address
-// space limited: AddressSanitizer reserves terabytes of it at start.
-#ifdef KALDRUN_TESTS_UNDER_ADDRESS_SANITIZER
-inline constexpr bool address_space_can_be_limited = false;
-#else
-inline constexpr bool address_space_can_be_limited = true;
-#endif
+// A test that limits RLIMIT_AS is left out of a build under
+// KALDRUN_TESTS_UNDER_ADDRESS_SANITIZER: AddressSanitizer reserves terabytes
+// of address space at start, so no limit can bound such a program.
 
 struct ProgramResult {
     std::string standard_output;  // every byte, unchanged
