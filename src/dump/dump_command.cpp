@@ -27,7 +27,6 @@ constexpr char usage_line[] =
 
 constexpr char version_line[] = "kaldrun-dump " KALDRUN_VERSION "\n";
 
-constexpr char cannot_write_line[] = "kaldrun-dump: cannot write the results\n";
 
 // The name that messages give standard input, read for the FILE "-".
 constexpr char standard_input_name[] = "(standard input)";
@@ -206,9 +205,9 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
     case ParseOutcome::usage_error:
         return usage_error_status;
     case ParseOutcome::help:
-        return write_text_and_finish(out, err, cannot_write_line, std::string(usage_line) + help_text);
+        return write_text_and_finish(out, err, tool_name, std::string(usage_line) + help_text);
     case ParseOutcome::version:
-        return write_text_and_finish(out, err, cannot_write_line, version_line);
+        return write_text_and_finish(out, err, tool_name, version_line);
     case ParseOutcome::run:
         break;
     }
@@ -241,5 +240,5 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
         break;
     }
     }
-    return finish_output(out, err, cannot_write_line, exit_status);
+    return finish_output(out, err, tool_name, exit_status);
 }
