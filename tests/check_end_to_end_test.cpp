@@ -54,7 +54,7 @@ TEST(CheckOutput, FullDiskIsAFailure)
     for (const char* form : {"--strict", "--json"}) {
         const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {form}, scratch.path(), "/dev/full");
         EXPECT_EQ(check.exit_status, 1) << form;
-        EXPECT_EQ(check.standard_error, "kaldrun-check: cannot write the results\n") << form;
+        EXPECT_EQ(check.standard_error, "kaldrun-check: error: cannot write the results: No space left on device\n") << form;
     }
 }
 

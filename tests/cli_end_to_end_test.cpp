@@ -1,7 +1,7 @@
 // The command line that kaldrun-dump, kaldrun-check and kaldrun-po share,
 // on the built tools in scratch directories: -C before anything is read,
 // -h/-V, the usage errors' words, options after operands, and standard
-// output that cannot be written (a real /dev/full, opened for writing).
+// output that cannot be written (a private full device, opened for writing).
 
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace fs = std::filesystem;
 
@@ -55,16 +60,29 @@ std::vector<std::pair<std::string, std::string>> files_under(const fs::path& dir
     return files;
 }
 
+// A private full device (the kernel's /dev/full, made anew in the scratch
+// directory): every write to it fails with ENOSPC.
+fs::path full_device(const ScratchDirectory& scratch)
+{
+    const fs::path device = scratch.path() / "full";
+    EXPECT_EQ(mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 7)), 0) << std::strerror(errno);
+    return device;
+}
+
+const std::string no_space = ": error: cannot write the results: No space left on device\n";
+
 // --help, -h, --version and -V written to a full disk fail the run with the
-// tool's one line, in every tool; written where they fit, they succeed.
+// tool's one line and the system's reason, in every tool; written where
+// they fit, they succeed.
 TEST(CliEveryTool, HelpAndVersionToFullDiskFail)
 {
     ScratchDirectory scratch;
+    const fs::path full_disk = full_device(scratch);
     for (const Tool& tool : tools) {
         for (const char* option : {"--help", "-h", "--version", "-V"}) {
             SCOPED_TRACE(std::string(tool.name) + " " + option);
-            const ProgramResult full = run_program(tool.binary, {option}, scratch.path(), "/dev/full");
-            EXPECT_EQ(full.standard_error, std::string(tool.name) + ": cannot write the results\n");
+            const ProgramResult full = run_program(tool.binary, {option}, scratch.path(), full_disk.string());
+            EXPECT_EQ(full.standard_error, tool.name + no_space);
             EXPECT_EQ(full.exit_status, 1);
             const ProgramResult shown = run_program(tool.binary, {option}, scratch.path());
             EXPECT_EQ(shown.exit_status, 0);
@@ -76,6 +94,23 @@ TEST(CliEveryTool, HelpAndVersionToFullDiskFail)
             }
         }
     }
+}
+
+// A result that cannot be written fails the run in the same words, though
+// kaldrun-po's files are written all the same (dump's own result is in its
+// table of cases).
+TEST(CliEveryTool, ResultsToFullDiskFail)
+{
+    ExampleProject example;
+    const fs::path full_disk = full_device(example.scratch);
+    for (const Tool& tool : {tools[1], tools[2]}) {
+        const std::vector<std::string> words = tool.binary == tools[1].binary ? std::vector<std::string>{}
+                                                                              : std::vector<std::string>{"export"};
+        const ProgramResult full = run_program(tool.binary, words, example.project, full_disk.string());
+        EXPECT_EQ(full.standard_error, tool.name + no_space) << tool.name;
+        EXPECT_EQ(full.exit_status, 1) << tool.name;
+    }
+    EXPECT_TRUE(fs::exists(example.project / "po" / "fr.po"));
 }
 
 // The same problems in the same words in every tool, each followed by the
@@ -139,8 +174,8 @@ TEST(CliEveryTool, DirectoryThatCannotBeEntered)
             std::vector<std::string> words = {"-C", directory};
             words.insert(words.end(), arguments[i].begin(), arguments[i].end());
             const ProgramResult result = run_program(tools[i].binary, words, example.scratch.path());
-            EXPECT_EQ(result.standard_error, std::string(tools[i].name) + ": cannot change to directory '" +
-                                                 directory + "': " + reason + "\n");
+            EXPECT_EQ(result.standard_error, std::string(tools[i].name) + ": " + directory +
+                                                 ": error: cannot change to this directory: " + reason + "\n");
             EXPECT_EQ(result.exit_status, 1);
         }
     }

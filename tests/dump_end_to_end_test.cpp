@@ -183,7 +183,7 @@ std::vector<DumpCase> dump_cases()
          "κατάλογος.lng:31: error: 1.1: conversions %u %s here, %s %u in EN (κατάλογος.lng, offset 8)\n",
          "", 1},
         {"CheckJsonToFullDisk", example, {}, {"--check", "--json", "tanglor.lng"}, "",
-         "kaldrun-dump: cannot write the results\n", 1, true},
+         "kaldrun-dump: error: cannot write the results: No space left on device\n", 1, true},
         {"CheckProjectDefaultFile", project, {"en", "fr", "pl"}, {"--check", "DEFAULT.LNG"},
          "default catalogue file: valid, 1 language, compared with EN\n"
          "EN: 4 messages\n",
@@ -204,7 +204,7 @@ std::vector<DumpCase> dump_cases()
         {"DirectoryInTheWay", {directory("tanglor.lng")}, {}, {"tanglor.lng"}, "", "kaldrun-dump: tanglor.lng: error: cannot read: Is a directory\n", 1},
         {"EndlessDevice", {}, {}, {"--check", "/dev/zero"}, "",
          "kaldrun-dump: /dev/zero: error: larger than 67108864 bytes, the most that kaldrun-dump reads\n", 1},
-        {"OutputToFullDisk", example, {}, {"tanglor.lng"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
+        {"OutputToFullDisk", example, {}, {"tanglor.lng"}, "", "kaldrun-dump: error: cannot write the results: No space left on device\n", 1, true},
 
         // --- Usage.
         {"Help", example, {}, {"--help"}, usage, "", 0, false, true},
@@ -246,8 +246,8 @@ std::vector<DumpCase> dump_cases()
          "1.0:Introuvable\n", "", 0},
         {"ShortHelp", example, {}, {"-h"}, usage, "", 0, false, true},
         {"ShortVersion", example, {}, {"-V"}, "kaldrun-dump " KALDRUN_VERSION "\n", "", 0},
-        {"HelpToFullDisk", example, {}, {"--help"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
-        {"VersionToFullDisk", example, {}, {"-V"}, "", "kaldrun-dump: cannot write the results\n", 1, true},
+        {"HelpToFullDisk", example, {}, {"--help"}, "", "kaldrun-dump: error: cannot write the results: No space left on device\n", 1, true},
+        {"VersionToFullDisk", example, {}, {"-V"}, "", "kaldrun-dump: error: cannot write the results: No space left on device\n", 1, true},
 
         // --- -C: the file is taken from the directory entered.
         {"DirectoryOption", {file("project/tanglor.lng", worked_example)}, {}, {"-C", "project", "--lang", "fr", "tanglor.lng"},
@@ -255,9 +255,9 @@ std::vector<DumpCase> dump_cases()
         {"DirectoryOptionJoined", {file("a/b/tanglor.lng", worked_example)}, {}, {"--lang=fr", "-Ca", "tanglor.lng", "--directory=b"},
          "1.0:Introuvable\n", "", 0},
         {"DirectoryMissing", example, {}, {"-C", "nothere", "tanglor.lng"}, "",
-         "kaldrun-dump: cannot change to directory 'nothere': No such file or directory\n", 1},
+         "kaldrun-dump: nothere: error: cannot change to this directory: No such file or directory\n", 1},
         {"DirectoryIsAFile", example, {}, {"-C", "tanglor.lng", "tanglor.lng"}, "",
-         "kaldrun-dump: cannot change to directory 'tanglor.lng': Not a directory\n", 1},
+         "kaldrun-dump: tanglor.lng: error: cannot change to this directory: Not a directory\n", 1},
     };
 }
 

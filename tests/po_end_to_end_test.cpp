@@ -179,7 +179,7 @@ TEST(PoOutput, FullDiskIsAFailure)
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}, std::vector<std::string>{"export"}}) {
         const ProgramResult run = run_program(KALDRUN_PO_BINARY, words, scratch.path(), "/dev/full");
         EXPECT_EQ(run.exit_status, 1) << words.front();
-        EXPECT_EQ(run.standard_error, "kaldrun-po: cannot write the results\n") << words.front();
+        EXPECT_EQ(run.standard_error, "kaldrun-po: error: cannot write the results: No space left on device\n") << words.front();
     }
 }
 

@@ -31,16 +31,3 @@ std::vector<CutLine> CutLineScanner::finish()
     if (line_has_bytes_) end_line();
     return std::move(cut_);
 }
-
-std::string cut_line_text(char stop, std::size_t bytes_after)
-{
-    const std::string lost = std::to_string(bytes_after) + (bytes_after == 1 ? " byte" : " bytes");
-    if (stop == '\0') {
-        return "this line holds a NUL byte, and kaldrun reads nothing after it: the " + lost +
-               " after it would be lost; remove it";
-    }
-    return "this line holds a carriage return (CR) that does not end it, and kaldrun reads nothing after it: the " +
-           lost +
-           " after it would be lost; remove it, or, if the file's lines end in CR alone, save it with CR LF or LF "
-           "line ends";
-}

@@ -41,7 +41,3 @@ private:
     std::size_t after_ = 0;
     bool line_has_bytes_ = false;
 };
-
-// The words for a cut line, said of the line: how many bytes are lost and
-// what to do.
-std::string cut_line_text(char stop, std::size_t bytes_after);

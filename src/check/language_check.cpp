@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_text.h"
 #include "catalogue/language_code.h"
 #include "check/finding_list.h"
+#include "check/finding_messages.h"
 #include "check/language_checker.h"
 #include "check/printf_format.h"
 
@@ -11,31 +12,11 @@
 
 namespace {
 
-std::string id_text(std::uint16_t id) { return message_id_text(id).chars; }
-
-// "line 12" or "offset 12".
-std::string place_text(PlaceKind place, std::uint64_t position)
+// The conversions as written in text.
+WrittenConversions written_conversions(std::string_view text, const std::vector<Conversion>& conversions)
 {
-    return (place == PlaceKind::line ? "line " : "offset ") + std::to_string(position);
-}
-
-// Where a reference message is, for a finding in another file or place:
-// "NLS/TANGLOR.EN:12", or "tanglor.lng, offset 12".
-std::string reference_place_text(const Reference& reference, std::uint64_t position)
-{
-    if (reference.place == PlaceKind::line) return reference.path + ":" + std::to_string(position);
-    return reference.path + ", offset " + std::to_string(position);
-}
-
-// The conversions as written, separated by spaces, or "none".
-std::string conversions_text(std::string_view text, const std::vector<Conversion>& conversions)
-{
-    if (conversions.empty()) return "none";
-    std::string written;
-    for (const Conversion& conversion : conversions) {
-        if (!written.empty()) written += ' ';
-        written += text.substr(conversion.offset, conversion.length);
-    }
+    WrittenConversions written;
+    for (const Conversion& conversion : conversions) written.push_back(text.substr(conversion.offset, conversion.length));
     return written;
 }
 
@@ -57,28 +38,14 @@ struct FindingMaker {
     }
 };
 
-// What a conversion reads from the argument list, for the hint on one
-// written with a space after its '%'.
-const char* what_it_reads(char conversion)
-{
-    switch (conversion) {
-    case 'c': return "reads a character";
-    case 's': return "reads a string";
-    case 'p': return "reads a pointer";
-    case 'n': return "writes through a pointer";
-    default: return "reads a number";
-    }
-}
-
 // The conversions of a translation written with a space right after their
 // '%' that the reference's message does not write alike: "100 % fait" holds
-// "% f", a percent sign meant as one. Returns the hint that ends the
-// conversions finding, "; \"% f\" reads a number: write %% for a percent
-// sign", or "" when there is none.
-std::string space_flag_hint(std::string_view text, const std::vector<Conversion>& conversions,
-                            std::string_view original_text, const std::vector<Conversion>& original_conversions)
+// "% f", a percent sign meant as one.
+std::vector<SpacedConversion> spaced_conversions(std::string_view text, const std::vector<Conversion>& conversions,
+                                                 std::string_view original_text,
+                                                 const std::vector<Conversion>& original_conversions)
 {
-    std::string hint;
+    std::vector<SpacedConversion> spaced;
     for (const Conversion& conversion : conversions) {
         const std::string_view written = text.substr(conversion.offset, conversion.length);
         if (written.size() < 2 || written[1] != ' ') continue;
@@ -86,26 +53,19 @@ std::string space_flag_hint(std::string_view text, const std::vector<Conversion>
             std::any_of(original_conversions.begin(), original_conversions.end(), [&](const Conversion& other) {
                 return original_text.substr(other.offset, other.length) == written;
             });
-        if (in_original) continue;
-        hint += hint.empty() ? "; \"" : ", \"";
-        hint += std::string(written) + "\" " + what_it_reads(conversion.conversion);
+        if (!in_original) spaced.push_back({written, conversion.conversion});
     }
-    return hint.empty() ? hint : hint + ": write %% for a percent sign";
+    return spaced;
 }
 
-// "%n at byte 8", or "%n at byte 8, %hn at byte 20", and whether there are several.
-std::string percent_n_places(std::string_view text, const std::vector<Conversion>& conversions, bool& several)
+// The %n conversions of text, as written and where.
+std::vector<WrittenAt> percent_ns(std::string_view text, const std::vector<Conversion>& conversions)
 {
-    std::string places;
-    std::size_t count = 0;
+    std::vector<WrittenAt> found;
     for (const Conversion& conversion : conversions) {
-        if (conversion.conversion != 'n') continue;
-        if (count++ > 0) places += ", ";
-        places += std::string(text.substr(conversion.offset, conversion.length)) + " at byte "
-                  + std::to_string(conversion.offset + 1);
+        if (conversion.conversion == 'n') found.push_back({text.substr(conversion.offset, conversion.length), conversion.offset});
     }
-    several = count > 1;
-    return places;
+    return found;
 }
 
 bool has_percent_n(const std::vector<Conversion>& conversions)
@@ -122,7 +82,6 @@ void check_conversions(const CheckedMessage& message, const Reference* reference
                        const FindingMaker& maker)
 {
     const FormatScan scan = scan_format(message.text);
-    const std::string id = id_text(message.id);
     const Severity own_fault = is_reference ? Severity::warning : Severity::error;
     const ReferenceMessage* original =
         reference != nullptr && !is_reference ? find_reference_message(*reference, message.id) : nullptr;
@@ -131,47 +90,31 @@ void check_conversions(const CheckedMessage& message, const Reference* reference
     // A positional argument breaks the scan two or three times over ("%2$"
     // and, with no conversion left, the comparison): one finding says what
     // it is instead.
-    std::string positionals;
-    std::size_t positional_count = 0;
+    WrittenConversions positionals;
     for (const BadPercent& bad : scan.bad_percents) {
         const std::size_t length = positional_length(message.text, bad.offset);
-        if (length == 0) continue;
-        if (positional_count++ > 0) positionals += ' ';
-        positionals += message.text.substr(bad.offset, length);
+        if (length != 0) positionals.push_back(message.text.substr(bad.offset, length));
     }
-    if (positional_count > 0) {
-        std::string advice;
-        if (original == nullptr) {
-            advice = "write the conversions without their \"N$\", in the order the program passes its arguments";
-        } else if (original_scan.conversions.empty()) {
-            advice = reference->code + "'s message has no conversion: write the text without them";
-        } else {
-            advice = "keep " + reference->code + "'s order of conversions, "
-                     + conversions_text(original->text, original_scan.conversions)
-                     + ", and reword the text around them";
-        }
-        const char* what = positional_count == 1 ? " is a positional argument" : " are positional arguments";
+    if (!positionals.empty()) {
+        const WrittenConversions original_written =
+            original != nullptr ? written_conversions(original->text, original_scan.conversions) : WrittenConversions{};
         maker.add(message.position, own_fault, CheckName::positional, message.id,
-                  id + ": " + positionals + what
-                      + ", which the DOS C library does not have (printf starts no conversion there); " + advice);
+                  positional_finding_text(message.id, positionals, reference != nullptr ? reference->code : "",
+                                          original != nullptr ? &original_written : nullptr));
     }
     for (const BadPercent& bad : scan.bad_percents) {
         if (positional_length(message.text, bad.offset) != 0) continue;
         maker.add(message.position, own_fault, CheckName::bad_percent, message.id,
-                  id + ": \"" + std::string(message.text.substr(bad.offset, bad.length)) + "\" at byte "
-                      + std::to_string(bad.offset + 1) + " starts no conversion; write %% for a percent sign");
+                  bad_percent_finding_text(message.id, {message.text.substr(bad.offset, bad.length), bad.offset}));
     }
 
     if (is_reference) {
         // Only the program can drop EN's %n: said once, on EN's message, and
         // a translation that keeps it in its place is then right.
-        bool several = false;
-        const std::string places = percent_n_places(message.text, scan.conversions, several);
-        if (!places.empty()) {
+        const std::vector<WrittenAt> found = percent_ns(message.text, scan.conversions);
+        if (!found.empty()) {
             maker.add(message.position, Severity::warning, CheckName::percent_n, message.id,
-                      id + ": " + places + (several ? " make" : " makes")
-                          + " printf write through a pointer argument, a risk to the program's memory that only the "
-                            "program can remove; translations keep it in its place among the conversions");
+                      reference_percent_n_finding_text(message.id, found));
         }
         return;
     }
@@ -181,21 +124,20 @@ void check_conversions(const CheckedMessage& message, const Reference* reference
     const bool source_has_percent_n =
         original != nullptr && reference->code == default_language_code && has_percent_n(original_scan.conversions);
     if (!source_has_percent_n) {
-        for (const Conversion& conversion : scan.conversions) {
-            if (conversion.conversion != 'n') continue;
+        for (const WrittenAt found : percent_ns(message.text, scan.conversions)) {
             maker.add(message.position, Severity::error, CheckName::percent_n, message.id,
-                      id + ": " + std::string(message.text.substr(conversion.offset, conversion.length))
-                          + " at byte " + std::to_string(conversion.offset + 1)
-                          + " makes printf write through its argument; remove it");
+                      percent_n_finding_text(message.id, found));
         }
     }
-    if (!compare || original == nullptr || positional_count > 0) return;
+    if (!compare || original == nullptr || !positionals.empty()) return;
     if (same_arguments(scan.conversions, original_scan.conversions)) return;
+    const std::vector<SpacedConversion> spaced =
+        spaced_conversions(message.text, scan.conversions, original->text, original_scan.conversions);
     maker.add(message.position, Severity::error, CheckName::conversions, message.id,
-              id + ": conversions " + conversions_text(message.text, scan.conversions) + " here, "
-                  + conversions_text(original->text, original_scan.conversions) + " in " + reference->code + " ("
-                  + reference_place_text(*reference, original->position) + ")"
-                  + space_flag_hint(message.text, scan.conversions, original->text, original_scan.conversions));
+              conversions_finding_text(message.id, written_conversions(message.text, scan.conversions),
+                                       written_conversions(original->text, original_scan.conversions),
+                                       {reference->code, reference->path, reference->place, original->position},
+                                       spaced));
 }
 
 } // namespace
@@ -285,10 +227,7 @@ void LanguageChecker::add(const CheckedMessage& message)
         // identifier), so its conversions are not compared; its own faults
         // are still shown.
         maker.add(message.position, Severity::warning, CheckName::repeated, message.id,
-                  id_text(message.id) + ": given "
-                      + (seen.times == 2 ? std::string("twice") : std::to_string(seen.times) + " times")
-                      + ", first at " + place_text(place_, seen.first_position)
-                      + "; only the first is used, remove this one");
+                  repeated_finding_text(message.id, seen.times, place_, seen.first_position));
         check_conversions(message, reference_, is_reference_, false, maker);
         return;
     }
@@ -299,10 +238,9 @@ void LanguageChecker::add(const CheckedMessage& message)
     check_conversions(message, reference_, is_reference_, true, maker);
     if (reference_ != nullptr && !is_reference_ && find_reference_message(*reference_, message.id) == nullptr) {
         // The reference's file is named when it is another file.
-        const std::string reference_file = reference_->path == path_ ? "" : " (" + reference_->path + ")";
+        const std::string_view reference_file = reference_->path == path_ ? "" : std::string_view(reference_->path);
         maker.add(message.position, Severity::warning, CheckName::only_here, message.id,
-                  id_text(message.id) + ": not in " + reference_->code + reference_file + "; remove it, or add it to "
-                      + reference_->code + " first");
+                  only_here_finding_text(message.id, reference_->code, reference_file));
     }
 }
 
@@ -333,8 +271,7 @@ LanguageCheck LanguageChecker::finish()
                 if (!missing_as_findings_) continue;
                 findings_.add({reference->path, original.position, reference->place, Severity::warning,
                                CheckName::missing, original.id,
-                               id_text(original.id) + ": missing from " + language_name_
-                                   + "; add a translation of this message there"},
+                               missing_finding_text(original.id, language_name_)},
                               FindingPlace::after_file);
             }
         }

@@ -317,15 +317,13 @@ CheckReport check_languages(const CheckOptions& options, const std::optional<std
 int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE* err)
 {
     CheckOptions options;
-    const std::string cannot_write_line = cannot_write_results_text();
     switch (parse_check_arguments(arguments.subspan(arguments.empty() ? 0 : 1), options, err)) {
     case ParseOutcome::usage_error:
         return usage_error_status;
     case ParseOutcome::help:
-        return write_text_and_finish(out, err, cannot_write_line.c_str(),
-                                     std::string(check_usage_line) + check_help_text);
+        return write_text_and_finish(out, err, check_tool_name, std::string(check_usage_line) + check_help_text);
     case ParseOutcome::version:
-        return write_text_and_finish(out, err, cannot_write_line.c_str(), check_version_line);
+        return write_text_and_finish(out, err, check_tool_name, check_version_line);
     case ParseOutcome::run:
         break;
     }
@@ -343,5 +341,5 @@ int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE*
     }
     if (options.json) write_json_report(out, report);
     else write_text_report(out, report, options.verbose);
-    return finish_output(out, err, cannot_write_line.c_str(), report.errors > 0 ? 1 : 0);
+    return finish_output(out, err, check_tool_name, report.errors > 0 ? 1 : 0);
 }

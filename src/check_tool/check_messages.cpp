@@ -61,8 +61,6 @@ std::string cannot_list_sources_text(int error)
                            with_system_reason("cannot list the language sources", error));
 }
 
-std::string cannot_write_results_text() { return "kaldrun-check: cannot write the results\n"; }
-
 namespace {
 
 std::string formatted(const char* format, unsigned long long first, unsigned long long second = 0)

@@ -22,7 +22,6 @@ std::string no_sources_text();
 // NLS cannot be listed (not a directory, say), for the reason error: a
 // warning, as the sources asked for by name may still be checked.
 std::string cannot_list_sources_text(int error);
-std::string cannot_write_results_text();
 extern const char out_of_memory_line[];
 
 // The messages of findings about a source's lines (the part after
@@ -39,7 +38,7 @@ std::string utf8_line_text();
 // The charset line names no code page kaldrun-po knows.
 std::string unknown_code_page_text(std::string_view name);
 // A message's byte that the declared code page leaves undefined: worded in
-// check/charset_text.h, which kaldrun-dump --check shares.
+// check/finding_messages.h, which kaldrun-dump --check shares.
 // A non-ASCII byte in a message of a source that declares no code page.
 std::string no_declared_code_page_text(unsigned char byte);
 std::string trailing_space_text(std::uint16_t message_id);

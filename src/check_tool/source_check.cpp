@@ -1,6 +1,6 @@
 #include "check_tool/source_check.h"
 
-#include "check/charset_text.h"
+#include "check/finding_messages.h"
 #include "check/cut_lines.h"
 #include "check/finding_list.h"
 #include "check_tool/check_messages.h"

@@ -3,8 +3,28 @@
 #include "cli/usage_messages.h"
 #include "platform/current_directory.h"
 
-#include <cstring>
+#include <cerrno>
 #include <string>
+
+namespace {
+
+// Flushes out and ends as finish_output says; earlier_error is the errno
+// value of a write that failed before (0: none known), the reason told when
+// the flush itself has nothing left to fail on.
+int finish_after(std::FILE* out, std::FILE* err, std::string_view tool, int status, int earlier_error)
+{
+    // A stream keeps the bytes that a failed flush could not write, so the
+    // last flush usually meets the failure again and gives its errno; a
+    // large write that went past the buffer and failed leaves nothing to
+    // flush, and then only the caller's errno is known.
+    const bool flushed = std::fflush(out) == 0;
+    const int flush_error = flushed ? earlier_error : errno;
+    if (flushed && !std::ferror(out)) return status;
+    std::fputs(cannot_write_results_line(tool, flush_error).c_str(), err);
+    return 1;
+}
+
+} // namespace
 
 bool enter_directories(std::string_view tool, std::span<const std::string_view> directories, std::FILE* err)
 {
@@ -12,25 +32,20 @@ bool enter_directories(std::string_view tool, std::span<const std::string_view> 
         const std::string name(directory);
         const int failure = change_directory(name.c_str());
         if (failure == 0) continue;
-        const std::string line = std::string(tool) + ": cannot change to directory " + quoted_word(name) + ": " +
-                                 std::strerror(failure) + "\n";
-        std::fputs(line.c_str(), err);
+        std::fputs(cannot_enter_directory_line(tool, directory, failure).c_str(), err);
         return false;
     }
     return true;
 }
 
-int finish_output(std::FILE* out, std::FILE* err, const char* cannot_write_line, int status)
+int finish_output(std::FILE* out, std::FILE* err, std::string_view tool, int status)
 {
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fputs(cannot_write_line, err);
-        return 1;
-    }
-    return status;
+    return finish_after(out, err, tool, status, 0);
 }
 
-int write_text_and_finish(std::FILE* out, std::FILE* err, const char* cannot_write_line, std::string_view text)
+int write_text_and_finish(std::FILE* out, std::FILE* err, std::string_view tool, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), out);
-    return finish_output(out, err, cannot_write_line, 0);
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return finish_after(out, err, tool, 0, written ? 0 : errno);
 }

@@ -2,6 +2,7 @@
 
 #include "codepage/code_page.h"
 #include "codepage/utf8.h"
+#include "diagnostics/diagnostic_line.h"
 
 namespace {
 
@@ -83,4 +84,17 @@ std::string options_exclude_each_other_problem(std::string_view first, std::stri
 std::string option_goes_with_problem(std::string_view option, std::string_view other)
 {
     return "option " + quoted_word(option) + " goes with " + quoted_word(other) + " only";
+}
+
+std::string cannot_write_results_line(std::string_view tool, int error)
+{
+    const std::string_view what = "cannot write the results";
+    return diagnostic_line(tool, "", DiagnosticLevel::error,
+                           error != 0 ? with_system_reason(what, error) : std::string(what));
+}
+
+std::string cannot_enter_directory_line(std::string_view tool, std::string_view directory, int error)
+{
+    return diagnostic_line(tool, diagnostic_place(directory), DiagnosticLevel::error,
+                           with_system_reason("cannot change to this directory", error));
 }

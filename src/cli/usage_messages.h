@@ -26,3 +26,14 @@ std::string not_a_language_code_problem(std::string_view word);
 std::string unknown_code_page_problem(std::string_view name);
 std::string options_exclude_each_other_problem(std::string_view first, std::string_view second);
 std::string option_goes_with_problem(std::string_view option, std::string_view other);
+
+// The end of a run whose standard output could not be written, in the
+// companion tools' voice: "TOOL: error: cannot write the results: REASON",
+// REASON the system's words for the errno value error; without ": REASON"
+// when error is 0 (the failed write is past and its reason lost).
+std::string cannot_write_results_line(std::string_view tool, int error);
+
+// A -C directory that cannot be entered, for the system's reason (the
+// errno value error): "TOOL: DIR: error: cannot change to this directory:
+// REASON".
+std::string cannot_enter_directory_line(std::string_view tool, std::string_view directory, int error);

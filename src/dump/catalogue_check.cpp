@@ -1,7 +1,7 @@
 #include "dump/catalogue_check.h"
 
 #include "catalogue/catalogue_text.h"
-#include "check/charset_text.h"
+#include "check/finding_messages.h"
 #include "check/finding_text.h"
 #include "check/json_writer.h"
 #include "check/language_check.h"

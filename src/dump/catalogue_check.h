@@ -51,7 +51,7 @@ struct CheckTotals {
 //
 // With a code page, a message's first byte that the code page leaves
 // undefined is an error (check charset) at the message's record, worded as
-// kaldrun-check words it of a source (check/charset_text.h), placed before
+// kaldrun-check words it of a source (check/finding_messages.h), placed before
 // the record's other findings. A finding's message shows the message texts
 // it quotes in UTF-8 through the code page, and a byte that the code page
 // leaves undefined, or any byte from 0x80 up without a code page, as \xNN;

@@ -19,71 +19,12 @@
 
 namespace {
 
-constexpr char tool_name[] = "kaldrun-dump";
-
-constexpr char usage_line[] =
-    "usage: kaldrun-dump [-C DIR] [--charset CPnnn] [--lang XX | --check [--json]\n"
-    "                    [--strict] [--require-complete]] FILE\n";
-
-constexpr char version_line[] = "kaldrun-dump " KALDRUN_VERSION "\n";
-
-constexpr char cannot_write_line[] = "kaldrun-dump: cannot write the results\n";
-
-// The name that messages give standard input, read for the FILE "-".
-constexpr char standard_input_name[] = "(standard input)";
-
-constexpr char help_text[] =
-    "\n"
-    "Reads a catalogue written by kaldrun, checks it whole, and shows what it holds.\n"
-    "A file that starts with EN is read as a default catalogue file (DEFAULT.LNG),\n"
-    "any other as a catalogue file (tanglor.lng). FILE - reads standard input.\n"
-    "\n"
-    "  (no option)  list every language: a comment line with its code, block length\n"
-    "               and number of messages, then its messages as major.minor:text\n"
-    "  --lang XX    write only the messages of language XX, in either case, as a\n"
-    "               language source (LF line ends, text bytes unchanged)\n"
-    "  --check      count each language's messages, and name the identifiers that\n"
-    "               repeat in it, that it lacks and that only it has, compared with\n"
-    "               EN (or the first language when there is no EN); then list the\n"
-    "               findings, one line each, as FILE:OFFSET: error|warning: ...,\n"
-    "               where OFFSET is the message record's byte offset in FILE.\n"
-    "               Errors: printf conversions that differ from EN's in number,\n"
-    "               order or type; %n; a '%' that starts no conversion (a warning\n"
-    "               in EN); with --charset, a byte the code page leaves undefined.\n"
-    "               Warnings: repeated, missing and only-here identifiers;\n"
-    "               texts that look like UTF-8\n"
-    "  --charset CPnnn\n"
-    "               the texts are in DOS code page nnn: the listing and --check's\n"
-    "               findings show them in UTF-8 (a byte the code page leaves\n"
-    "               undefined as \\xNN); --lang starts the source with the line\n"
-    "               \"# charset: CPnnn\" and writes the text bytes unchanged.\n"
-    "               Without it, --check shows text bytes from 0x80 up as \\xNN\n"
-    "  --json       with --check: the report as one JSON document\n"
-    "  --strict     with --check: count warnings as errors, all but missing\n"
-    "               messages\n"
-    "  --require-complete\n"
-    "               with --check: count missing messages as errors\n"
-    "  -C DIR, --directory DIR\n"
-    "               change to DIR first; FILE is then taken from DIR\n"
-    "  -h, --help   show this help\n"
-    "  -V, --version\n"
-    "               show the version\n"
-    "\n"
-    "A value may also follow its option after \"=\" (--lang=fr, -CDIR); options may\n"
-    "follow FILE; -- ends the options.\n"
-    "\n"
-    "Exit status: 0 valid file (and, with --check, no error found), 1 damaged or\n"
-    "unreadable file, no such language, a directory that cannot be entered, a failed\n"
-    "write of the results, or an error found by --check (or the warnings that\n"
-    "--strict or --require-complete count), 2 usage error. Errors go to standard\n"
-    "error.\n";
-
 enum class DumpMode { listing, language_source, check };
 
 struct DumpOptions {
     DumpMode mode = DumpMode::listing;
     LanguageCode language_code = LanguageCode::from_stored(0, 0);  // for language_source
-    std::string path;              // as messages name it: standard_input_name for "-"
+    std::string path;              // as messages name it: dump_standard_input_name for "-"
     bool from_standard_input = false;  // the FILE "-"
     const CodePage* code_page = nullptr;  // --charset; nullptr when not given
     bool json = false;              // for check
@@ -108,7 +49,7 @@ enum class ParseOutcome { run, help, version, usage_error };
 // Reports a usage problem on err.
 ParseOutcome usage_error(std::FILE* err, std::string_view problem)
 {
-    std::fputs(usage_problem_text(tool_name, problem).c_str(), err);
+    std::fputs(usage_problem_text(dump_tool_name, problem).c_str(), err);
     return ParseOutcome::usage_error;
 }
 
@@ -117,7 +58,7 @@ ParseOutcome parse_dump_arguments(std::span<const char* const> words, DumpOption
 {
     const ParsedArguments parsed = parse_arguments(dump_option_table, words);
     if (parsed.error.problem != UsageProblem::none) {
-        std::fputs(usage_error_text(tool_name, parsed.error).c_str(), err);
+        std::fputs(usage_error_text(dump_tool_name, parsed.error).c_str(), err);
         return ParseOutcome::usage_error;
     }
     if (parsed.help) return ParseOutcome::help;
@@ -152,7 +93,7 @@ ParseOutcome parse_dump_arguments(std::span<const char* const> words, DumpOption
     if (parsed.operands.empty()) return usage_error(err, "no file given");
     if (parsed.operands.size() > 1) return usage_error(err, "more than one file given: " + quoted_word(parsed.operands[1]));
     options.from_standard_input = parsed.operands.front() == "-";
-    options.path = options.from_standard_input ? std::string(standard_input_name) : std::string(parsed.operands.front());
+    options.path = options.from_standard_input ? std::string(dump_standard_input_name) : std::string(parsed.operands.front());
     options.directories = parsed.directories;
     return ParseOutcome::run;
 }
@@ -206,13 +147,13 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
     case ParseOutcome::usage_error:
         return usage_error_status;
     case ParseOutcome::help:
-        return write_text_and_finish(out, err, cannot_write_line, std::string(usage_line) + help_text);
+        return write_text_and_finish(out, err, dump_tool_name, std::string(dump_usage_line) + dump_help_text);
     case ParseOutcome::version:
-        return write_text_and_finish(out, err, cannot_write_line, version_line);
+        return write_text_and_finish(out, err, dump_tool_name, dump_version_line);
     case ParseOutcome::run:
         break;
     }
-    if (!enter_directories(tool_name, options.directories, err)) return 1;
+    if (!enter_directories(dump_tool_name, options.directories, err)) return 1;
 
     std::vector<unsigned char> bytes;
     if (!read_catalogue_file(options, bytes, err)) return 1;
@@ -241,5 +182,5 @@ int run_dump(std::span<const char* const> arguments, std::FILE* out, std::FILE* 
         break;
     }
     }
-    return finish_output(out, err, cannot_write_line, exit_status);
+    return finish_output(out, err, dump_tool_name, exit_status);
 }

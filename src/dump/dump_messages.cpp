@@ -4,6 +4,67 @@
 
 #include <cstdio>
 
+#ifndef KALDRUN_VERSION
+#error "KALDRUN_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+const char dump_tool_name[] = "kaldrun-dump";
+
+const char dump_usage_line[] =
+    "usage: kaldrun-dump [-C DIR] [--charset CPnnn] [--lang XX | --check [--json]\n"
+    "                    [--strict] [--require-complete]] FILE\n";
+
+const char dump_version_line[] = "kaldrun-dump " KALDRUN_VERSION "\n";
+
+// The name that messages give standard input, read for the FILE "-".
+const char dump_standard_input_name[] = "(standard input)";
+
+const char dump_help_text[] =
+    "\n"
+    "Reads a catalogue written by kaldrun, checks it whole, and shows what it holds.\n"
+    "A file that starts with EN is read as a default catalogue file (DEFAULT.LNG),\n"
+    "any other as a catalogue file (tanglor.lng). FILE - reads standard input.\n"
+    "\n"
+    "  (no option)  list every language: a comment line with its code, block length\n"
+    "               and number of messages, then its messages as major.minor:text\n"
+    "  --lang XX    write only the messages of language XX, in either case, as a\n"
+    "               language source (LF line ends, text bytes unchanged)\n"
+    "  --check      count each language's messages, and name the identifiers that\n"
+    "               repeat in it, that it lacks and that only it has, compared with\n"
+    "               EN (or the first language when there is no EN); then list the\n"
+    "               findings, one line each, as FILE:OFFSET: error|warning: ...,\n"
+    "               where OFFSET is the message record's byte offset in FILE.\n"
+    "               Errors: printf conversions that differ from EN's in number,\n"
+    "               order or type; %n; a '%' that starts no conversion (a warning\n"
+    "               in EN); with --charset, a byte the code page leaves undefined.\n"
+    "               Warnings: repeated, missing and only-here identifiers;\n"
+    "               texts that look like UTF-8\n"
+    "  --charset CPnnn\n"
+    "               the texts are in DOS code page nnn: the listing and --check's\n"
+    "               findings show them in UTF-8 (a byte the code page leaves\n"
+    "               undefined as \\xNN); --lang starts the source with the line\n"
+    "               \"# charset: CPnnn\" and writes the text bytes unchanged.\n"
+    "               Without it, --check shows text bytes from 0x80 up as \\xNN\n"
+    "  --json       with --check: the report as one JSON document\n"
+    "  --strict     with --check: count warnings as errors, all but missing\n"
+    "               messages\n"
+    "  --require-complete\n"
+    "               with --check: count missing messages as errors\n"
+    "  -C DIR, --directory DIR\n"
+    "               change to DIR first; FILE is then taken from DIR\n"
+    "  -h, --help   show this help\n"
+    "  -V, --version\n"
+    "               show the version\n"
+    "\n"
+    "A value may also follow its option after \"=\" (--lang=fr, -CDIR); options may\n"
+    "follow FILE; -- ends the options.\n"
+    "\n"
+    "Exit status: 0 valid file (and, with --check, no error found), 1 damaged or\n"
+    "unreadable file, no such language, a directory that cannot be entered, a failed\n"
+    "write of the results, or an error found by --check (or the warnings that\n"
+    "--strict or --require-complete count), 2 usage error. Errors go to standard\n"
+    "error.\n";
+
 namespace {
 
 constexpr std::string_view tool = "kaldrun-dump";

@@ -1,7 +1,7 @@
-// Every text that kaldrun-dump prints, apart from its usage, help and
-// version texts (in dump_command.cpp, with the options they describe) and
-// the words of the comparison findings, which it shares with kaldrun-check
-// (check/finding_messages.h). Problems go to standard error in the
+// Every text that kaldrun-dump prints, apart from the words of the
+// comparison findings, which it shares with kaldrun-check
+// (check/finding_messages.h), and those that every companion tool words
+// alike (cli/usage_messages.h). Problems go to standard error in the
 // companion tools' voice (diagnostics/diagnostic_line.h), each a whole line.
 #pragma once
 
@@ -10,6 +10,15 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+// The tool's name in its usage errors and in the lines worded alike.
+extern const char dump_tool_name[];
+// The usage lines, each with its line end; the help text after them.
+extern const char dump_usage_line[];
+extern const char dump_help_text[];
+extern const char dump_version_line[];
+// The name that messages give standard input, read for the FILE "-".
+extern const char dump_standard_input_name[];
 
 // Printed on standard error, with exit status 1, when the system refuses
 // memory (the listing and the check hold the whole file, and --check the

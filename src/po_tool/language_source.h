@@ -46,6 +46,9 @@ struct LanguageSource {
     // case only ("NLS/tanglor.fr"), which kaldrun does not find on a
     // case-sensitive file system but which holds a translator's work.
     std::string name_in_other_case;
+    // Of a missing source: the errno value of a failed listing of NLS, which
+    // left name_in_other_case unknown (0: listed, or no NLS at all).
+    int listing_error = 0;
     bool crlf_line_ends = false;  // its first line ends in CR LF
     // The "# charset:" comment before the first entry: its line (0: none)
     // and the name it gives.

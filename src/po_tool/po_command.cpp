@@ -150,13 +150,13 @@ int run_po(std::span<const char* const> arguments, std::FILE* out, std::FILE* er
     case ParseOutcome::usage_error:
         return usage_error_status;
     case ParseOutcome::help:
-        return write_text_and_finish(out, err, po_cannot_write_results_line, std::string(po_usage_text) + po_help_text);
+        return write_text_and_finish(out, err, po_tool_name, std::string(po_usage_text) + po_help_text);
     case ParseOutcome::version:
-        return write_text_and_finish(out, err, po_cannot_write_results_line, po_version_line);
+        return write_text_and_finish(out, err, po_tool_name, po_version_line);
     case ParseOutcome::run:
         break;
     }
     if (!enter_directories(po_tool_name, directories, err)) return 1;
     const int status = command == Command::export_files ? run_export(options, out, err) : run_import(options, out, err);
-    return finish_output(out, err, po_cannot_write_results_line, status);
+    return finish_output(out, err, po_tool_name, status);
 }

@@ -20,6 +20,7 @@
 #include "source/source_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -390,7 +391,9 @@ std::vector<PoEntry> language_entries(const LanguageInput& input, MergeBase& nex
 // The languages to export: those given, or every source found in NLS and
 // every language whose PO file is in the PO directory (one started before
 // it has a source), in byte order; EN never (the template is its export).
-std::vector<LanguageCode> languages_to_export(const PoOptions& options)
+// A directory that cannot be listed is warned of (its languages would be
+// left out unsaid); one that is not there holds none.
+std::vector<LanguageCode> languages_to_export(const PoOptions& options, Problems& problems)
 {
     std::vector<LanguageCode> codes = options.codes;
     if (codes.empty()) {
@@ -399,13 +402,19 @@ std::vector<LanguageCode> languages_to_export(const PoOptions& options)
             if (code->byte(0) < 'A' || code->byte(0) > 'Z' || code->byte(1) < 'A' || code->byte(1) > 'Z') return;
             codes.push_back(*code);
         };
-        if (const std::optional<std::vector<std::string>> sources = list_directory(source_directory_name)) {
+        int error = 0;
+        if (const std::optional<std::vector<std::string>> sources = list_directory(source_directory_name, &error)) {
             for (const std::string& name : *sources) add(code_of_source_name(name));
+        } else if (error != ENOENT) {
+            problems.warning(place(source_directory_name), cannot_list_po_sources_text(error));
         }
-        if (const std::optional<std::vector<std::string>> po_files = list_directory(options.directory.c_str())) {
+        error = 0;
+        if (const std::optional<std::vector<std::string>> po_files = list_directory(options.directory.c_str(), &error)) {
             for (const std::string& name : *po_files) {
                 if (name.size() == 5 && name.ends_with(".po")) add(language_of_file_name(name));
             }
+        } else if (error != ENOENT) {
+            problems.warning(place(options.directory), cannot_list_po_files_text(error));
         }
         std::sort(codes.begin(), codes.end(),
                   [](const LanguageCode& a, const LanguageCode& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
@@ -498,9 +507,14 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
         existing.reset();
     }
     if (!existing && no_po_file) {
-        if (const std::optional<std::string> other = po_file_in_other_case(options.directory, po_file_name(code))) {
+        int listing_error = 0;
+        if (const std::optional<std::string> other =
+                po_file_in_other_case(options.directory, po_file_name(code), &listing_error)) {
             problems.error(place(po_path), po_in_other_case_text(*other));
             return failed();
+        }
+        if (listing_error != 0 && listing_error != ENOENT) {
+            problems.warning(place(options.directory), cannot_list_po_files_text(listing_error));
         }
     }
     if (existing) {
@@ -624,7 +638,7 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     // The template is written first: it must not be, through a link, any of
     // the files that the languages' exports read and write after it, nor any
     // other translator's file beside it.
-    const std::vector<LanguageCode> codes = languages_to_export(options);
+    const std::vector<LanguageCode> codes = languages_to_export(options, problems);
     std::vector<std::string> language_files;
     for (const LanguageCode code : codes) {
         const std::string po_path = path_in(options.directory, po_file_name(code));

@@ -114,9 +114,10 @@ bool po_without_messages(const PoFile& po)
                         [](const PoEntry& entry) { return !entry.obsolete && !entry.is_header(); });
 }
 
-std::optional<std::string> po_file_in_other_case(const std::string& directory, const std::string& name)
+std::optional<std::string> po_file_in_other_case(const std::string& directory, const std::string& name,
+                                                 int* listing_error)
 {
-    const std::optional<std::vector<std::string>> names = list_directory(directory.c_str());
+    const std::optional<std::vector<std::string>> names = list_directory(directory.c_str(), listing_error);
     if (!names) return std::nullopt;
     const std::string* other = name_in_other_case(*names, name);
     if (other == nullptr) return std::nullopt;

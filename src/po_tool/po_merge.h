@@ -37,8 +37,11 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, 
 bool po_without_messages(const PoFile& po);
 
 // The name in directory of a PO file that is name in other case (FR.po for
-// fr.po), which a case-sensitive file system does not find by name.
-std::optional<std::string> po_file_in_other_case(const std::string& directory, const std::string& name);
+// fr.po), which a case-sensitive file system does not find by name. Nothing
+// too when directory cannot be listed; listing_error (when given) then
+// receives the errno value of the failed listing.
+std::optional<std::string> po_file_in_other_case(const std::string& directory, const std::string& name,
+                                                 int* listing_error = nullptr);
 
 // The header entry of po, or nullptr.
 const PoEntry* header_of(const PoFile& po);

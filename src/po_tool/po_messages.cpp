@@ -88,7 +88,6 @@ const char po_version_line[] = "kaldrun-po " KALDRUN_VERSION "\n";
 
 const char po_out_of_memory_line[] = "kaldrun-po: out of memory\n";
 
-const char po_cannot_write_results_line[] = "kaldrun-po: cannot write the results\n";
 
 namespace {
 
@@ -383,6 +382,13 @@ std::string po_file_unreadable_text(WholeFileRead read, bool directory, int erro
     }
     return with_system_reason("cannot be read", error);
 }
+std::string cannot_list_po_sources_text(int error)
+{
+    return with_system_reason("cannot list the language sources", error);
+}
+
+std::string cannot_list_po_files_text(int error) { return with_system_reason("cannot list the PO files", error); }
+
 std::string cannot_write_text(int failure, int error)
 {
     switch (static_cast<ReplaceFailure>(failure)) {

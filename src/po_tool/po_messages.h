@@ -22,11 +22,9 @@ extern const char po_usage_text[];
 extern const char po_help_text[];
 extern const char po_version_line[];
 extern const char po_out_of_memory_line[];
-// Said when standard output cannot take what the run writes there (a full
-// disk, /dev/full, a closed pipe): the exit status is then 1.
-extern const char po_cannot_write_results_line[];
-
-// The tool's name in its usage errors.
+// The tool's name in its usage errors and in the lines that the companion
+// tools word alike (cli/usage_messages.h: a failed write of the results, a
+// -C directory that cannot be entered).
 extern const char po_tool_name[];
 
 // What is wrong at a PO file's syntax error, and how to mend it, without
@@ -72,6 +70,12 @@ std::string po_file_unreadable_text(WholeFileRead read, bool directory, int erro
 // failure is a ReplaceFailure; error the errno value replace_file gave
 // (none for not_a_file, where no call failed).
 std::string cannot_write_text(int failure, int error);
+
+// A directory that cannot be listed, for the system's reason (the errno
+// value error): NLS, where the languages and the sources in other case are
+// looked for, and the PO directory, where the PO files are.
+std::string cannot_list_po_sources_text(int error);
+std::string cannot_list_po_files_text(int error);
 // A new file of replaced_path that a run stopped before renaming it left
 // beside it (or that another run is writing now), told as a warning about it.
 std::string leftover_new_file_text(std::string_view replaced_path);

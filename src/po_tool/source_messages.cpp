@@ -2,6 +2,8 @@
 
 #include "catalogue/catalogue_text.h"
 #include "check/cut_lines.h"
+#include "check/finding_messages.h"
+#include "source/source_files.h"
 
 
 namespace {
@@ -54,6 +56,9 @@ bool source_unusable(const LanguageSource& source, Problems& problems)
         problems.error(place(source.path), source_not_regular_text());
         return true;
     case SourceState::missing:
+        if (source.listing_error != 0) {
+            problems.warning(place(source_directory_name), cannot_list_po_sources_text(source.listing_error));
+        }
         if (source.name_in_other_case.empty()) return false;
         problems.error(place(source.path), source_in_other_case_text(source.path, source.name_in_other_case));
         return true;
