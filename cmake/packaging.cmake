@@ -75,6 +75,21 @@ add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
+# The CMake package (find_package(kaldrun)) and the Make fragment, in the
+# data directory: both find the tools relative to their own place.
+include(CMakePackageConfigHelpers)
+set(KALDRUN_CMAKE_DIR ${CMAKE_INSTALL_DATADIR}/kaldrun/cmake)
+configure_package_config_file(cmake/kaldrunConfig.cmake.in ${CMAKE_BINARY_DIR}/cmake-package/kaldrunConfig.cmake
+    INSTALL_DESTINATION ${KALDRUN_CMAKE_DIR}
+    PATH_VARS CMAKE_INSTALL_BINDIR)
+# The tools are programs: a consumer of any word size may run them.
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake-package/kaldrunConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${CMAKE_BINARY_DIR}/cmake-package/kaldrunConfig.cmake
+    ${CMAKE_BINARY_DIR}/cmake-package/kaldrunConfigVersion.cmake cmake/kaldrunCatalogue.cmake
+    DESTINATION ${KALDRUN_CMAKE_DIR})
+install(FILES cmake/kaldrun.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/kaldrun)
+
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_FILE_NAME ${KALDRUN_LINUX_PACKAGE_NAME})
 set(CPACK_DEBIAN_FILE_NAME ${KALDRUN_DEBIAN_PACKAGE_NAME}.deb)

@@ -6,6 +6,8 @@
 # on the example too and answer --version with VERSION, each manual page of a
 # Linux package must be the page its name says, compressed, and render without
 # a warning, and the packaged kaldrun must need no library but the C library.
+# find_package(kaldrun) must work with a Linux package's unpacked files as
+# its prefix.
 #
 #   test_package.sh deb PACKAGE VERSION    a .deb (dpkg-deb -x), then lintian
 #   test_package.sh tgz PACKAGE VERSION    a .tar.gz (tar)
@@ -168,6 +170,25 @@ for tool in kaldrun-dump kaldrun-check kaldrun-po; do
     printed=$(tr -d '\r' < "$scratch/output")
     [ "$printed" = "$tool $version" ] || fail "$tool --version printed '$printed', not '$tool $version'"
 done
+
+# A Linux package's CMake package: a project that calls find_package(kaldrun)
+# with the unpacked package as its prefix, wherever that landed, builds the
+# example's catalogue with the packaged tools.
+if [ "$kind" != zip ]; then
+    consumer=$scratch/consumer
+    mkdir -p "$consumer/game"
+    cp -r "$examples/NLS" "$consumer/game/NLS"
+    cp "$tests/catalogue_rules/consumer/CMakeLists.txt" "$consumer/"
+    prefix=$(dirname "$bin")
+    if cmake -S "$consumer" -B "$consumer/build" -G "Unix Makefiles" -D CMAKE_PREFIX_PATH="$prefix" \
+        > "$scratch/output" 2>&1 && cmake --build "$consumer/build" >> "$scratch/output" 2>&1; then
+        cmp -s "$consumer/build/tanglor.lng" "$expected/tanglor.lng" \
+            || fail "the CMake package's tanglor.lng differs from expected/tanglor.lng"
+    else
+        fail "find_package(kaldrun) and its catalogue failed with the package as prefix:"
+        cat "$scratch/output"
+    fi
+fi
 
 if [ $failures -ne 0 ]; then
     echo "$failures failure(s) in $package"
