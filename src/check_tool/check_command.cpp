@@ -24,8 +24,10 @@
 
 namespace {
 
+enum class ReportFormat { text, github, json };
+
 struct CheckOptions {
-    bool json = false;
+    ReportFormat format = ReportFormat::text;
     bool strict = false;            // warnings but the missing messages count as errors
     bool require_complete = false;  // missing messages count as errors
     bool verbose = false;           // a line per missing message
@@ -33,14 +35,24 @@ struct CheckOptions {
     std::vector<std::string_view> directories;  // -C, in order
 };
 
-enum CheckOption : std::size_t { opt_json, opt_strict, opt_require_complete, opt_verbose };
+enum CheckOption : std::size_t { opt_json, opt_strict, opt_require_complete, opt_verbose, opt_format };
 
 constexpr OptionSpec check_option_table[] = {
     {"--json", '\0', OptionTakes::nothing},
     {"--strict", '\0', OptionTakes::nothing},
     {"--require-complete", '\0', OptionTakes::nothing},
     {"--verbose", '\0', OptionTakes::nothing},
+    {"--format", '\0', OptionTakes::value},
 };
+
+// The format a --format value names; nothing for a name that is none.
+std::optional<ReportFormat> format_named(std::string_view name)
+{
+    if (name == "text") return ReportFormat::text;
+    if (name == "github") return ReportFormat::github;
+    if (name == "json") return ReportFormat::json;
+    return std::nullopt;
+}
 
 enum class ParseOutcome { run, help, version, usage_error };
 
@@ -55,7 +67,26 @@ ParseOutcome parse_check_arguments(std::span<const char* const> words, CheckOpti
     }
     if (parsed.help) return ParseOutcome::help;
     if (parsed.version) return ParseOutcome::version;
-    options.json = was_given(parsed, opt_json);
+    if (was_given(parsed, opt_format)) {
+        // --json is the older name of --format=json: two formats at once
+        // would leave one of them unwritten.
+        if (was_given(parsed, opt_json)) {
+            std::fputs(usage_problem_text(check_tool_name, options_exclude_each_other_problem("--json", "--format"))
+                           .c_str(),
+                       err);
+            return ParseOutcome::usage_error;
+        }
+        const std::optional<ReportFormat> format = format_named(value_of(parsed, opt_format));
+        if (!format) {
+            std::fputs(usage_problem_text(check_tool_name, unknown_format_problem(value_of(parsed, opt_format)))
+                           .c_str(),
+                       err);
+            return ParseOutcome::usage_error;
+        }
+        options.format = *format;
+    } else if (was_given(parsed, opt_json)) {
+        options.format = ReportFormat::json;
+    }
     options.strict = was_given(parsed, opt_strict);
     options.require_complete = was_given(parsed, opt_require_complete);
     options.verbose = was_given(parsed, opt_verbose);
@@ -296,6 +327,21 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     return language;
 }
 
+// The directories that -C entered, as the start of a path from where the
+// tool started ("project/"), each taken from the one before; "." adds
+// nothing, and an absolute one starts again. Empty without -C.
+std::string annotation_prefix(const std::vector<std::string_view>& directories)
+{
+    std::string prefix;
+    for (const std::string_view directory : directories) {
+        if (directory.empty() || directory == ".") continue;
+        if (directory.front() == '/') prefix.clear();
+        prefix += directory;
+        if (prefix.back() != '/') prefix += '/';
+    }
+    return prefix;
+}
+
 CheckReport check_languages(const CheckOptions& options, const std::optional<std::vector<std::string>>& listing)
 {
     CheckReport report;
@@ -304,7 +350,7 @@ CheckReport check_languages(const CheckOptions& options, const std::optional<std
         std::optional<CheckedLanguage> language = check_one_language(code, options, listing, reference, report);
         if (!language) continue;
         count_findings(*language, options.strict);
-        if (options.json) fold_missing_into_findings(*language);
+        if (options.format == ReportFormat::json) fold_missing_into_findings(*language);
         report.errors += language->errors;
         report.warnings += language->warnings;
         report.languages.push_back(std::move(*language));
@@ -341,7 +387,10 @@ int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE*
         std::fputs(no_sources_text().c_str(), err);
         return 1;
     }
-    if (options.json) write_json_report(out, report);
-    else write_text_report(out, report, options.verbose);
+    switch (options.format) {
+    case ReportFormat::json: write_json_report(out, report); break;
+    case ReportFormat::github: write_github_report(out, report, options.verbose, annotation_prefix(options.directories)); break;
+    case ReportFormat::text: write_text_report(out, report, options.verbose); break;
+    }
     return finish_output(out, err, cannot_write_line.c_str(), report.errors > 0 ? 1 : 0);
 }

@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_text.h"
 #include "codepage/code_page.h"
 #include "source/source_files.h"
+#include "cli/usage_messages.h"
 #include "diagnostics/diagnostic_line.h"
 #include "source/source_reader.h"
 
@@ -14,8 +15,8 @@
 #endif
 
 const char check_usage_line[] =
-    "usage: kaldrun-check [-C DIR] [--json] [--verbose] [--strict] [--require-complete]\n"
-    "                     [XX ...]\n";
+    "usage: kaldrun-check [-C DIR] [--format=text|github|json] [--json] [--verbose]\n"
+    "                     [--strict] [--require-complete] [XX ...]\n";
 
 const char check_help_text[] =
     "\n"
@@ -29,7 +30,10 @@ const char check_help_text[] =
     "  percent-n, bad-percent, positional, charset\n"
     "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04, charset\n"
     "\n"
-    "  --json              write one JSON document instead of lines and a summary\n"
+    "  --format=FORMAT     text: lines as compilers write them, and a summary (the\n"
+    "                      default); github: each finding as a GitHub Actions\n"
+    "                      annotation, and the summary; json: one JSON document\n"
+    "  --json              the same as --format=json\n"
     "  --verbose           one line per missing message, not one line per language\n"
     "  --strict            count warnings as errors, all but missing messages\n"
     "  --require-complete  count missing messages as errors\n"
@@ -49,6 +53,11 @@ const char check_version_line[] = "kaldrun-check " KALDRUN_VERSION "\n";
 const char out_of_memory_line[] = "kaldrun-check: out of memory\n";
 
 const char check_tool_name[] = "kaldrun-check";
+
+std::string unknown_format_problem(std::string_view name)
+{
+    return "unknown format " + quoted_word(name) + "; the formats are text, github and json";
+}
 
 std::string no_sources_text()
 {

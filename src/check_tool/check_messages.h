@@ -17,6 +17,10 @@ extern const char check_version_line[];
 // The tool's name in its usage errors (worded in cli/usage_messages.h).
 extern const char check_tool_name[];
 
+// The usage problem of a --format value that names no format (worded after
+// the tool's name by usage_problem_text).
+std::string unknown_format_problem(std::string_view name);
+
 // Run problems, on standard error, each a whole line.
 std::string no_sources_text();
 // NLS cannot be listed (not a directory, say), for the reason error: a
