@@ -16,7 +16,7 @@
 
 const char check_usage_line[] =
     "usage: kaldrun-check [-C DIR] [--format=text|github|json] [--json] [--verbose]\n"
-    "                     [--strict] [--require-complete] [XX ...]\n";
+    "                     [--html FILE] [--strict] [--require-complete] [XX ...]\n";
 
 const char check_help_text[] =
     "\n"
@@ -34,6 +34,7 @@ const char check_help_text[] =
     "                      default); github: each finding as a GitHub Actions\n"
     "                      annotation, and the summary; json: one JSON document\n"
     "  --json              the same as --format=json\n"
+    "  --html FILE         also write a translation status page to FILE (HTML)\n"
     "  --verbose           one line per missing message, not one line per language\n"
     "  --strict            count warnings as errors, all but missing messages\n"
     "  --require-complete  count missing messages as errors\n"
@@ -68,6 +69,31 @@ std::string cannot_list_sources_text(int error)
 {
     return diagnostic_line(check_tool_name, diagnostic_place(source_directory_name), DiagnosticLevel::warning,
                            with_system_reason("cannot list the language sources", error));
+}
+
+std::string page_is_source_text(std::string_view path, std::string_view source_path)
+{
+    return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                           "is the same file as " + std::string(source_path)
+                               + " (a link, or the source itself): the page was not written, so that no language "
+                                 "source is overwritten; name another file");
+}
+
+std::string cannot_write_page_text(std::string_view path, ReplaceFailure failure, int error)
+{
+    const char* what = "cannot write the page";
+    switch (failure) {
+    case ReplaceFailure::not_a_file:
+        return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                               "not a regular file (a directory, a FIFO, a device, or a link to nothing): the page "
+                               "was not written");
+    case ReplaceFailure::cannot_create: what = "cannot create the page beside it"; break;
+    case ReplaceFailure::cannot_write: what = "cannot write the page"; break;
+    case ReplaceFailure::cannot_rename: what = "cannot put the page in its place"; break;
+    case ReplaceFailure::none: break;
+    }
+    return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                           with_system_reason(std::string(what) + "; it was left as it was", error));
 }
 
 std::string cannot_write_results_text() { return "kaldrun-check: cannot write the results\n"; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/file_handle.h"
+#include "platform/file_replace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,13 @@ std::string no_sources_text();
 std::string cannot_list_sources_text(int error);
 std::string cannot_write_results_text();
 extern const char out_of_memory_line[];
+
+// The status page of --html: it is not written over a language source
+// (path is the page's, source_path the source it is, through a link or
+// itself), nor when writing fails (worded by failure; error the errno
+// value, 0 for none known).
+std::string page_is_source_text(std::string_view path, std::string_view source_path);
+std::string cannot_write_page_text(std::string_view path, ReplaceFailure failure, int error);
 
 // The messages of findings about a source's lines (the part after
 // "error: " or "warning: ").

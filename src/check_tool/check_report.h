@@ -27,6 +27,9 @@ struct CheckedLanguage {
     // One finding for each missing message, on the language's file as a whole,
     // in the reference's file order; every one, never cut.
     std::vector<Finding> missing_findings;
+    // Its messages, the first of each identifier, ascending by identifier:
+    // kept only for the status page.
+    std::vector<ReferenceMessage> messages;
     std::size_t errors = 0;
     std::size_t warnings = 0;
 };
