@@ -235,6 +235,7 @@ void LanguageChecker::add(const CheckedMessage& message)
     if (built_reference_) {
         built_reference_->messages.push_back({message.id, std::string(message.text), message.position});
     }
+    if (kept_messages_) kept_messages_->push_back({message.id, std::string(message.text), message.position});
     check_conversions(message, reference_, is_reference_, true, maker);
     if (reference_ != nullptr && !is_reference_ && find_reference_message(*reference_, message.id) == nullptr) {
         // The reference's file is named when it is another file.
@@ -250,6 +251,10 @@ LanguageCheck LanguageChecker::finish()
     check.messages = messages_;
     if (built_reference_) {
         std::sort(built_reference_->messages.begin(), built_reference_->messages.end(),
+                  [](const ReferenceMessage& a, const ReferenceMessage& b) { return a.id < b.id; });
+    }
+    if (kept_messages_) {
+        std::sort(kept_messages_->begin(), kept_messages_->end(),
                   [](const ReferenceMessage& a, const ReferenceMessage& b) { return a.id < b.id; });
     }
     const Reference* reference = built_reference_ ? &*built_reference_ : reference_;
@@ -281,6 +286,11 @@ LanguageCheck LanguageChecker::finish()
 }
 
 Reference LanguageChecker::take_built_reference() { return std::move(*built_reference_); }
+
+std::vector<ReferenceMessage> LanguageChecker::take_kept_messages()
+{
+    return kept_messages_ ? std::move(*kept_messages_) : std::vector<ReferenceMessage>{};
+}
 
 std::optional<double> translated_percent(const LanguageCheck& check)
 {

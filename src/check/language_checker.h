@@ -34,6 +34,10 @@ public:
     // nor counted. Call before finish.
     void list_missing_only() { missing_as_findings_ = false; }
 
+    // Keeps the first message of each identifier, texts copied, for a
+    // report that shows them; take them after finish. Call before add.
+    void keep_messages() { kept_messages_.emplace(); }
+
     // Checks the next message in file order. Its text is read during the
     // call only.
     void add(const CheckedMessage& message);
@@ -43,6 +47,10 @@ public:
 
     // The reference build_reference asked for, ready after finish.
     Reference take_built_reference();
+
+    // The messages keep_messages asked for, ascending by identifier, ready
+    // after finish; empty when it was not asked.
+    std::vector<ReferenceMessage> take_kept_messages();
 
 private:
     struct SeenId {
@@ -56,6 +64,7 @@ private:
     const Reference* reference_;
     bool is_reference_;
     std::optional<Reference> built_reference_;
+    std::optional<std::vector<ReferenceMessage>> kept_messages_;
     FindingList findings_;
     std::unordered_map<std::uint16_t, SeenId> seen_;
     std::size_t messages_ = 0;

@@ -5,6 +5,8 @@
 #include "check/language_checker.h"
 #include "check_tool/check_messages.h"
 #include "check_tool/check_report.h"
+#include "check_tool/html_report.h"
+#include "platform/file_replace.h"
 #include "cli/arguments.h"
 #include "cli/tool_run.h"
 #include "cli/usage_messages.h"
@@ -24,23 +26,37 @@
 
 namespace {
 
+enum class ReportFormat { text, github, json };
+
 struct CheckOptions {
-    bool json = false;
+    ReportFormat format = ReportFormat::text;
     bool strict = false;            // warnings but the missing messages count as errors
     bool require_complete = false;  // missing messages count as errors
     bool verbose = false;           // a line per missing message
     std::vector<LanguageCode> codes;  // as given, each once; empty: every source found
     std::vector<std::string_view> directories;  // -C, in order
+    std::string_view html_page;  // --html: the status page's path; empty for none
 };
 
-enum CheckOption : std::size_t { opt_json, opt_strict, opt_require_complete, opt_verbose };
+enum CheckOption : std::size_t { opt_json, opt_strict, opt_require_complete, opt_verbose, opt_format, opt_html };
 
 constexpr OptionSpec check_option_table[] = {
     {"--json", '\0', OptionTakes::nothing},
     {"--strict", '\0', OptionTakes::nothing},
     {"--require-complete", '\0', OptionTakes::nothing},
     {"--verbose", '\0', OptionTakes::nothing},
+    {"--format", '\0', OptionTakes::value},
+    {"--html", '\0', OptionTakes::value},
 };
+
+// The format a --format value names; nothing for a name that is none.
+std::optional<ReportFormat> format_named(std::string_view name)
+{
+    if (name == "text") return ReportFormat::text;
+    if (name == "github") return ReportFormat::github;
+    if (name == "json") return ReportFormat::json;
+    return std::nullopt;
+}
 
 enum class ParseOutcome { run, help, version, usage_error };
 
@@ -55,7 +71,31 @@ ParseOutcome parse_check_arguments(std::span<const char* const> words, CheckOpti
     }
     if (parsed.help) return ParseOutcome::help;
     if (parsed.version) return ParseOutcome::version;
-    options.json = was_given(parsed, opt_json);
+    if (was_given(parsed, opt_format)) {
+        // --json is the older name of --format=json: two formats at once
+        // would leave one of them unwritten.
+        if (was_given(parsed, opt_json)) {
+            std::fputs(usage_problem_text(check_tool_name, options_exclude_each_other_problem("--json", "--format"))
+                           .c_str(),
+                       err);
+            return ParseOutcome::usage_error;
+        }
+        const std::optional<ReportFormat> format = format_named(value_of(parsed, opt_format));
+        if (!format) {
+            std::fputs(usage_problem_text(check_tool_name, unknown_format_problem(value_of(parsed, opt_format)))
+                           .c_str(),
+                       err);
+            return ParseOutcome::usage_error;
+        }
+        options.format = *format;
+    } else if (was_given(parsed, opt_json)) {
+        options.format = ReportFormat::json;
+    }
+    options.html_page = value_of(parsed, opt_html);
+    if (was_given(parsed, opt_html) && options.html_page.empty()) {
+        std::fputs(usage_error_text(check_tool_name, {UsageProblem::needs_value, "--html"}).c_str(), err);
+        return ParseOutcome::usage_error;
+    }
     options.strict = was_given(parsed, opt_strict);
     options.require_complete = was_given(parsed, opt_require_complete);
     options.verbose = was_given(parsed, opt_verbose);
@@ -269,6 +309,7 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
                             is_reference, finding_limit);
     checker.list_missing_only();
     if (is_reference) checker.build_reference(language.code);
+    if (!options.html_page.empty()) checker.keep_messages();
     ReadOfFile read{&source};
     SourceCheck source_check =
         check_source(byte_source_of(read), language.path, finding_limit, &checker, &read.error);
@@ -283,6 +324,7 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     }
     language.readable = true;
     language.check = checker.finish();
+    language.messages = checker.take_kept_messages();
     if (is_reference) {
         reference = checker.take_built_reference();
         report.reference_code = language.code;
@@ -296,6 +338,45 @@ std::optional<CheckedLanguage> check_one_language(LanguageCode code, const Check
     return language;
 }
 
+// The directories that -C entered, as the start of a path from where the
+// tool started ("project/"), each taken from the one before; "." adds
+// nothing, and an absolute one starts again. Empty without -C.
+std::string annotation_prefix(const std::vector<std::string_view>& directories)
+{
+    std::string prefix;
+    for (const std::string_view directory : directories) {
+        if (directory.empty() || directory == ".") continue;
+        if (directory.front() == '/') prefix.clear();
+        prefix += directory;
+        if (prefix.back() != '/') prefix += '/';
+    }
+    return prefix;
+}
+
+// Writes the status page of report to path whole or not at all, unless
+// path is, itself or through a link, a file in NLS (a language source).
+// Returns false after telling on err why nothing was written.
+bool write_status_page(std::string_view path, const std::optional<std::vector<std::string>>& listing,
+                       const CheckReport& report, std::FILE* err)
+{
+    const std::string page_path(path);
+    if (const std::optional<FileIdentity> page = identity_of_file(page_path.c_str()); page && listing) {
+        for (const std::string& name : *listing) {
+            const std::string source = source_directory_path(name);
+            const std::optional<FileIdentity> identity = identity_of_file(source.c_str());
+            if (identity && *identity == *page) {
+                std::fputs(page_is_source_text(path, source).c_str(), err);
+                return false;
+            }
+        }
+    }
+    int error = 0;
+    const ReplaceFailure failure = replace_file(page_path, html_status_page(report), &error);
+    if (failure == ReplaceFailure::none) return true;
+    std::fputs(cannot_write_page_text(path, failure, error).c_str(), err);
+    return false;
+}
+
 CheckReport check_languages(const CheckOptions& options, const std::optional<std::vector<std::string>>& listing)
 {
     CheckReport report;
@@ -304,7 +385,7 @@ CheckReport check_languages(const CheckOptions& options, const std::optional<std
         std::optional<CheckedLanguage> language = check_one_language(code, options, listing, reference, report);
         if (!language) continue;
         count_findings(*language, options.strict);
-        if (options.json) fold_missing_into_findings(*language);
+        if (options.format == ReportFormat::json) fold_missing_into_findings(*language);
         report.errors += language->errors;
         report.warnings += language->warnings;
         report.languages.push_back(std::move(*language));
@@ -339,7 +420,11 @@ int run_check(std::span<const char* const> arguments, std::FILE* out, std::FILE*
         std::fputs(no_sources_text().c_str(), err);
         return 1;
     }
-    if (options.json) write_json_report(out, report);
-    else write_text_report(out, report, options.verbose);
-    return finish_output(out, err, check_tool_name, report.errors > 0 ? 1 : 0);
+    const bool page_written = options.html_page.empty() || write_status_page(options.html_page, listing, report, err);
+    switch (options.format) {
+    case ReportFormat::json: write_json_report(out, report); break;
+    case ReportFormat::github: write_github_report(out, report, options.verbose, annotation_prefix(options.directories)); break;
+    case ReportFormat::text: write_text_report(out, report, options.verbose); break;
+    }
+    return finish_output(out, err, check_tool_name, report.errors > 0 || !page_written ? 1 : 0);
 }

@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_text.h"
 #include "codepage/code_page.h"
 #include "source/source_files.h"
+#include "cli/usage_messages.h"
 #include "diagnostics/diagnostic_line.h"
 #include "source/source_reader.h"
 
@@ -14,8 +15,8 @@
 #endif
 
 const char check_usage_line[] =
-    "usage: kaldrun-check [-C DIR] [--json] [--verbose] [--strict] [--require-complete]\n"
-    "                     [XX ...]\n";
+    "usage: kaldrun-check [-C DIR] [--format=text|github|json] [--json] [--verbose]\n"
+    "                     [--html FILE] [--strict] [--require-complete] [XX ...]\n";
 
 const char check_help_text[] =
     "\n"
@@ -29,7 +30,11 @@ const char check_help_text[] =
     "  percent-n, bad-percent, positional, charset\n"
     "Warnings: repeated, missing, only-here, utf8, trailing-space, byte-04, charset\n"
     "\n"
-    "  --json              write one JSON document instead of lines and a summary\n"
+    "  --format=FORMAT     text: lines as compilers write them, and a summary (the\n"
+    "                      default); github: each finding as a GitHub Actions\n"
+    "                      annotation, and the summary; json: one JSON document\n"
+    "  --json              the same as --format=json\n"
+    "  --html FILE         also write a translation status page to FILE (HTML)\n"
     "  --verbose           one line per missing message, not one line per language\n"
     "  --strict            count warnings as errors, all but missing messages\n"
     "  --require-complete  count missing messages as errors\n"
@@ -50,6 +55,11 @@ const char out_of_memory_line[] = "kaldrun-check: out of memory\n";
 
 const char check_tool_name[] = "kaldrun-check";
 
+std::string unknown_format_problem(std::string_view name)
+{
+    return "unknown format " + quoted_word(name) + "; the formats are text, github and json";
+}
+
 std::string no_sources_text()
 {
     return diagnostic_line(check_tool_name, "", DiagnosticLevel::error, "no language source NLS/TANGLOR.?? here");
@@ -59,6 +69,31 @@ std::string cannot_list_sources_text(int error)
 {
     return diagnostic_line(check_tool_name, diagnostic_place(source_directory_name), DiagnosticLevel::warning,
                            with_system_reason("cannot list the language sources", error));
+}
+
+std::string page_is_source_text(std::string_view path, std::string_view source_path)
+{
+    return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                           "is the same file as " + std::string(source_path)
+                               + " (a link, or the source itself): the page was not written, so that no language "
+                                 "source is overwritten; name another file");
+}
+
+std::string cannot_write_page_text(std::string_view path, ReplaceFailure failure, int error)
+{
+    const char* what = "cannot write the page";
+    switch (failure) {
+    case ReplaceFailure::not_a_file:
+        return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                               "not a regular file (a directory, a FIFO, a device, or a link to nothing): the page "
+                               "was not written");
+    case ReplaceFailure::cannot_create: what = "cannot create the page beside it"; break;
+    case ReplaceFailure::cannot_write: what = "cannot write the page"; break;
+    case ReplaceFailure::cannot_rename: what = "cannot put the page in its place"; break;
+    case ReplaceFailure::none: break;
+    }
+    return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                           with_system_reason(std::string(what) + "; it was left as it was", error));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/file_handle.h"
+#include "platform/file_replace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +18,23 @@ extern const char check_version_line[];
 // The tool's name in its usage errors (worded in cli/usage_messages.h).
 extern const char check_tool_name[];
 
+// The usage problem of a --format value that names no format (worded after
+// the tool's name by usage_problem_text).
+std::string unknown_format_problem(std::string_view name);
+
 // Run problems, on standard error, each a whole line.
 std::string no_sources_text();
 // NLS cannot be listed (not a directory, say), for the reason error: a
 // warning, as the sources asked for by name may still be checked.
 std::string cannot_list_sources_text(int error);
 extern const char out_of_memory_line[];
+
+// The status page of --html: it is not written over a language source
+// (path is the page's, source_path the source it is, through a link or
+// itself), nor when writing fails (worded by failure; error the errno
+// value, 0 for none known).
+std::string page_is_source_text(std::string_view path, std::string_view source_path);
+std::string cannot_write_page_text(std::string_view path, ReplaceFailure failure, int error);
 
 // The messages of findings about a source's lines (the part after
 // "error: " or "warning: ").

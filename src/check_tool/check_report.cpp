@@ -4,6 +4,7 @@
 #include "check/id_ranges.h"
 #include "check/json_writer.h"
 #include "check_tool/check_messages.h"
+#include "check_tool/github_annotations.h"
 
 #include <algorithm>
 #include <span>
@@ -40,13 +41,27 @@ std::string summary_row(const CheckedLanguage& language)
     return row;
 }
 
+// How the findings' lines are written: as compiler-style lines, or (github
+// set) as workflow commands whose file names have github_prefix before them.
+struct FindingLines {
+    bool github = false;
+    std::string_view github_prefix;
+};
+
+void write_finding(std::FILE* out, const Finding& finding, const CodePage* code_page, const FindingLines& lines)
+{
+    if (lines.github) write_github_finding(out, finding, code_page, lines.github_prefix);
+    else write_finding_line(out, finding, code_page);
+}
+
 // The missing messages of a language: one line naming them as ranges, or
 // with verbose a line each.
-void write_missing(std::FILE* out, const CheckReport& report, const CheckedLanguage& language, bool verbose)
+void write_missing(std::FILE* out, const CheckReport& report, const CheckedLanguage& language, bool verbose,
+                   const FindingLines& lines)
 {
     if (language.missing_findings.empty()) return;
     if (verbose) {
-        for (const Finding& finding : language.missing_findings) write_finding_line(out, finding, language.code_page);
+        for (const Finding& finding : language.missing_findings) write_finding(out, finding, language.code_page, lines);
         return;
     }
     const std::vector<std::string> ranges = id_range_list(language.check.missing, report.reference_order);
@@ -55,7 +70,34 @@ void write_missing(std::FILE* out, const CheckReport& report, const CheckedLangu
     line.id.reset();
     line.message = missing_summary_text(language.check.missing.size(), std::span(ranges).first(shown),
                                         ranges.size() - shown);
-    write_finding_line(out, line, language.code_page);
+    write_finding(out, line, language.code_page, lines);
+}
+
+// The findings, then a blank line, the summary table and the totals line.
+void write_lines_report(std::FILE* out, const CheckReport& report, bool verbose, const FindingLines& lines)
+{
+    bool any_finding = false;
+    for (const CheckedLanguage& language : report.languages) {
+        for (const Finding& finding : language.check.findings) write_finding(out, finding, language.code_page, lines);
+        if (language.check.findings_left_out != 0) {
+            std::string more = more_findings_text(language.check.findings_left_out, language.path);
+            if (lines.github) {
+                more.pop_back();  // the line end: the notice has its own
+                write_github_notice(out, language.path, lines.github_prefix, more);
+            } else {
+                std::fputs(more.c_str(), out);
+            }
+        }
+        write_missing(out, report, language, verbose, lines);
+        any_finding = any_finding || !language.check.findings.empty() || !language.missing_findings.empty();
+    }
+    if (any_finding) std::fputs("\n", out);
+    if (!report.reference_code) {
+        std::fputs(no_reference_text(report.reference_path, report.reference_in_other_case).c_str(), out);
+    }
+    std::fputs(summary_header, out);
+    for (const CheckedLanguage& language : report.languages) std::fputs(summary_row(language).c_str(), out);
+    std::fputs(totals_text(report.errors, report.warnings, report.languages.size()).c_str(), out);
 }
 
 } // namespace
@@ -68,22 +110,12 @@ std::string percent_bar(std::size_t part, std::size_t whole)
 
 void write_text_report(std::FILE* out, const CheckReport& report, bool verbose)
 {
-    bool any_finding = false;
-    for (const CheckedLanguage& language : report.languages) {
-        for (const Finding& finding : language.check.findings) write_finding_line(out, finding, language.code_page);
-        if (language.check.findings_left_out != 0) {
-            std::fputs(more_findings_text(language.check.findings_left_out, language.path).c_str(), out);
-        }
-        write_missing(out, report, language, verbose);
-        any_finding = any_finding || !language.check.findings.empty() || !language.missing_findings.empty();
-    }
-    if (any_finding) std::fputs("\n", out);
-    if (!report.reference_code) {
-        std::fputs(no_reference_text(report.reference_path, report.reference_in_other_case).c_str(), out);
-    }
-    std::fputs(summary_header, out);
-    for (const CheckedLanguage& language : report.languages) std::fputs(summary_row(language).c_str(), out);
-    std::fputs(totals_text(report.errors, report.warnings, report.languages.size()).c_str(), out);
+    write_lines_report(out, report, verbose, FindingLines{});
+}
+
+void write_github_report(std::FILE* out, const CheckReport& report, bool verbose, std::string_view path_prefix)
+{
+    write_lines_report(out, report, verbose, FindingLines{true, path_prefix});
 }
 
 void write_json_report(std::FILE* out, const CheckReport& report)

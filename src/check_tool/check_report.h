@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One language as the report shows it.
@@ -26,6 +27,9 @@ struct CheckedLanguage {
     // One finding for each missing message, on the language's file as a whole,
     // in the reference's file order; every one, never cut.
     std::vector<Finding> missing_findings;
+    // Its messages, the first of each identifier, ascending by identifier:
+    // kept only for the status page.
+    std::vector<ReferenceMessage> messages;
     std::size_t errors = 0;
     std::size_t warnings = 0;
 };
@@ -49,6 +53,12 @@ inline constexpr std::size_t missing_ranges_shown = 10;
 // one line each), then a blank line and the summary table, then the totals
 // line.
 void write_text_report(std::FILE* out, const CheckReport& report, bool verbose);
+
+// The same report with each finding line (and each line of findings left
+// out) as a GitHub Actions workflow command (github_annotations.h), whose
+// file names have path_prefix before them; the summary table and the totals
+// stay as they are, for the job's log.
+void write_github_report(std::FILE* out, const CheckReport& report, bool verbose, std::string_view path_prefix);
 
 // {"reference": "EN" or null, "languages": [...], "errors": N, "warnings": N}
 void write_json_report(std::FILE* out, const CheckReport& report);
