@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,30 @@ std::vector<NamedFile> language_sources()
     return sources;
 }
 
+// Whether two paths name the same place by their text alone: "fr.po",
+// "./fr.po" and "po//fr.po" against "po/fr.po"; "." steps and repeated
+// separators (either kind) left out. ".." and links are not resolved, so
+// that a second name of a file, which the identities catch, never passes as
+// the file's own.
+bool same_path_text(std::string_view first, std::string_view second)
+{
+    const auto steps = [](std::string_view path) {
+        std::vector<std::string_view> kept;
+        const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find_first_of("/\\", start);
+            if (end == std::string_view::npos) end = path.size();
+            const std::string_view step = path.substr(start, end - start);
+            if (!step.empty() && step != ".") kept.push_back(step);
+            start = end + 1;
+        }
+        if (absolute) kept.insert(kept.begin(), "/");
+        return kept;
+    };
+    return steps(first) == steps(second);
+}
+
 } // namespace
 
 bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& guard, Problems& problems)
@@ -47,7 +73,7 @@ bool may_replace_all(const std::vector<PlannedWrite>& writes, const WriteGuard& 
     std::vector<NamedFile> later;
     for (const std::string& path : guard.later) {
         const bool own = std::any_of(writes.begin(), writes.end(),
-                                     [&](const PlannedWrite& write) { return write.path == path; });
+                                     [&](const PlannedWrite& write) { return same_path_text(write.path, path); });
         if (own) continue;
         if (const std::optional<FileIdentity> identity = identity_of_file(path.c_str())) later.push_back({*identity, path});
     }
