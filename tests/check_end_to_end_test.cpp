@@ -60,15 +60,16 @@ TEST(CheckOutput, FullDiskIsAFailure)
 
 // With standard output closed, the first source opened would be given its
 // number, and the report would go to that file, read-only, and fail: the
-// closed descriptor is opened on the null device first, and the run is
-// judged by its findings alone.
-TEST(CheckOutput, ClosedStandardOutputIsNoFailure)
+// closed descriptor is opened on the null device first, so no source is
+// touched, and the report that went nowhere fails the run.
+TEST(CheckOutput, ClosedStandardOutputIsAFailure)
 {
     ScratchDirectory scratch;
     fs::copy(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS", scratch.path() / "NLS", fs::copy_options::recursive);
     const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, scratch.path(), {}, 0, {1});
-    EXPECT_EQ(check.standard_error, "");
-    EXPECT_EQ(check.exit_status, 0);
+    EXPECT_EQ(check.standard_error, "kaldrun-check: error: cannot write the results: Bad file descriptor\n");
+    EXPECT_EQ(check.exit_status, 1);
+    EXPECT_EQ(scratch.read_file("NLS/TANGLOR.FR"), read_file_bytes(fs::path(KALDRUN_EXAMPLES_DIR) / "NLS" / "TANGLOR.FR"));
 }
 
 // RLIMIT_AS cannot bound a program under AddressSanitizer, which reserves

@@ -113,6 +113,30 @@ TEST(CliEveryTool, ResultsToFullDiskFail)
     EXPECT_TRUE(fs::exists(example.project / "po" / "fr.po"));
 }
 
+// Standard output closed at the start (">&-") takes no result: every tool
+// fails as it does on a full disk, with the system's reason, and kaldrun-dump
+// reading "-" from a closed standard input has nothing to read.
+TEST(CliEveryTool, ClosedStandardStreamsFail)
+{
+    ExampleProject example;
+    for (const Tool& tool : tools) {
+        for (const char* option : {"--version", "--help"}) {
+            const ProgramResult closed = run_program(tool.binary, {option}, example.project, {}, 0, {1});
+            EXPECT_EQ(closed.standard_error,
+                      tool.name + std::string(": error: cannot write the results: Bad file descriptor\n"))
+                << tool.name << " " << option;
+            EXPECT_EQ(closed.exit_status, 1) << tool.name << " " << option;
+        }
+    }
+    const ProgramResult check = run_program(KALDRUN_CHECK_BINARY, {}, example.project, {}, 0, {1});
+    EXPECT_EQ(check.exit_status, 1);
+    EXPECT_EQ(check.standard_error, "kaldrun-check: error: cannot write the results: Bad file descriptor\n");
+
+    const ProgramResult dump = run_program(KALDRUN_DUMP_BINARY, {"-"}, example.project, {}, 0, {0});
+    EXPECT_EQ(dump.exit_status, 1);
+    EXPECT_EQ(dump.standard_error, "kaldrun-dump: (standard input): error: cannot read: Bad file descriptor\n");
+}
+
 // The same problems in the same words in every tool, each followed by the
 // one line that points to --help, with exit status 2 and nothing written.
 TEST(CliEveryTool, UsageErrorsWordedAlike)

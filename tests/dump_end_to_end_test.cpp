@@ -294,9 +294,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DumpEndToEnd, testing::ValuesIn(dump_cases()),
 // With standard output closed the catalogue would be opened as descriptor 1,
 // read-only, and the listing written to it would fail; with standard error
 // closed too, the failure's message would go to the same file. The closed
-// descriptors are opened on the null device first, so the run is judged by
-// the file alone.
-TEST(DumpStart, ClosedStandardOutputIsNoFailure)
+// descriptors are opened on the null device first, so nothing reaches the
+// file, and the listing that went nowhere fails the run, as a full disk does.
+TEST(DumpStart, ClosedStandardOutputIsAFailure)
 {
     ScratchDirectory scratch;
     scratch.write_file("tanglor.lng", worked_example);
@@ -304,8 +304,11 @@ TEST(DumpStart, ClosedStandardOutputIsNoFailure)
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"tanglor.lng"}, std::vector<std::string>{"--check", "tanglor.lng"}}) {
             const ProgramResult result = run_program(KALDRUN_DUMP_BINARY, arguments, scratch.path(), {}, 0, closed);
-            EXPECT_EQ(result.standard_error, "") << arguments.front() << ", " << closed.size() << " closed";
-            EXPECT_EQ(result.exit_status, 0) << arguments.front() << ", " << closed.size() << " closed";
+            EXPECT_EQ(result.standard_error,
+                      closed.size() == 1 ? "kaldrun-dump: error: cannot write the results: Bad file descriptor\n" : "")
+                << arguments.front() << ", " << closed.size() << " closed";
+            EXPECT_EQ(result.exit_status, 1) << arguments.front() << ", " << closed.size() << " closed";
+            EXPECT_EQ(scratch.read_file("tanglor.lng"), std::optional<std::string>(worked_example));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "cli/usage_messages.h"
 #include "platform/current_directory.h"
+#include "platform/process_start.h"
 
 #include <cerrno>
 #include <string>
@@ -18,8 +19,12 @@ int finish_after(std::FILE* out, std::FILE* err, std::string_view tool, int stat
     // large write that went past the buffer and failed leaves nothing to
     // flush, and then only the caller's errno is known.
     const bool flushed = std::fflush(out) == 0;
-    const int flush_error = flushed ? earlier_error : errno;
-    if (flushed && !std::ferror(out)) return status;
+    int flush_error = flushed ? earlier_error : errno;
+    // Results written to a standard output that was closed at the start went
+    // to the null device that stands in for it: none reached the caller.
+    const bool lost = out == stdout && standard_descriptor_was_closed(1);
+    if (lost) flush_error = EBADF;
+    if (flushed && !std::ferror(out) && !lost) return status;
     std::fputs(cannot_write_results_line(tool, flush_error).c_str(), err);
     return 1;
 }

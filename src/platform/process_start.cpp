@@ -7,11 +7,19 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
+// Which of descriptors 0 to 2 the program found closed at its start.
+bool found_closed[3] = {false, false, false};
+
+} // namespace
+
 bool open_missing_standard_descriptors()
 {
 #if !defined(_WIN32) && !defined(__MSDOS__)
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+        found_closed[descriptor] = true;
         // The lowest free number is the one just found closed, as those below
         // it are open by now.
         const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
@@ -22,6 +30,11 @@ bool open_missing_standard_descriptors()
     }
 #endif
     return true;
+}
+
+bool standard_descriptor_was_closed(int descriptor)
+{
+    return descriptor >= 0 && descriptor <= 2 && found_closed[descriptor];
 }
 
 void ignore_broken_pipes()

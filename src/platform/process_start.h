@@ -13,6 +13,13 @@
 // numbers, and there is nothing to do.
 bool open_missing_standard_descriptors();
 
+// Whether descriptor (0, 1 or 2) was closed when the program started, and so
+// now reads from or writes to the null device: a tool whose results go to
+// standard output, or whose input comes from standard input, must not count
+// that as a success. Always false before open_missing_standard_descriptors
+// and on Windows.
+bool standard_descriptor_was_closed(int descriptor);
+
 // Makes a write to a pipe whose reader has gone fail like any other write,
 // instead of ending the program with SIGPIPE. For a program whose standard
 // output is only a report on the files it makes: `kaldrun ... | head -1`

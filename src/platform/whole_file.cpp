@@ -1,6 +1,7 @@
 #include "platform/whole_file.h"
 
 #include "platform/file_handle.h"
+#include "platform/process_start.h"
 #include "platform/stream.h"
 
 #include <cerrno>
@@ -51,6 +52,9 @@ WholeFileRead read_whole_file(const char* path, std::size_t size_limit, std::vec
 WholeFileRead read_whole_standard_input(std::size_t size_limit, std::vector<unsigned char>& bytes, int* error)
 {
     bytes.clear();
+    // Standard input closed at the start reads from the null device that
+    // stands in for it: no input at all, not an empty one.
+    if (standard_descriptor_was_closed(0)) return failed(WholeFileRead::read_error, EBADF, error);
 #if defined(_WIN32)
     // Text mode would take CR LF for LF and stop at a 0x1A byte.
     _setmode(_fileno(stdin), _O_BINARY);
