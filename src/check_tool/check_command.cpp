@@ -13,6 +13,7 @@
 #include "check_tool/source_check.h"
 #include "platform/directory_listing.h"
 #include "platform/file_handle.h"
+#include "platform/whole_file.h"
 #include "source/language_compiler.h"
 #include "source/source_files.h"
 
@@ -368,6 +369,28 @@ bool write_status_page(std::string_view path, const std::optional<std::vector<st
                 std::fputs(page_is_source_text(path, source).c_str(), err);
                 return false;
             }
+        }
+    }
+    // Only a page of its own is replaced: a PO file, another project's
+    // source or anything else given by mistake stays as it is, and no new
+    // file takes a language source's name.
+    const std::size_t separator = page_path.find_last_of("/\\");
+    if (has_source_name_form(separator == std::string::npos ? page_path : page_path.substr(separator + 1))) {
+        std::fputs(page_named_as_source_text(path).c_str(), err);
+        return false;
+    }
+    std::vector<unsigned char> old_page;
+    const std::string_view opening(status_page_opening);
+    switch (read_whole_regular_file(page_path.c_str(), std::size_t{64} << 20, old_page)) {
+    case WholeFileRead::missing:
+    case WholeFileRead::not_regular:  // refused by the replacement below, in its words
+        break;
+    default:
+        if (old_page.size() < opening.size()
+            || !std::equal(opening.begin(), opening.end(), old_page.begin(),
+                           [](char expected, unsigned char found) { return static_cast<unsigned char>(expected) == found; })) {
+            std::fputs(not_a_page_text(path).c_str(), err);
+            return false;
         }
     }
     int error = 0;

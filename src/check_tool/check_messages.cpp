@@ -79,6 +79,20 @@ std::string page_is_source_text(std::string_view path, std::string_view source_p
                                  "source is overwritten; name another file");
 }
 
+std::string not_a_page_text(std::string_view path)
+{
+    return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                           "holds something else than a status page of kaldrun-check: the page was not written, so "
+                           "that the file is left as it is; name another file, or remove this one first");
+}
+
+std::string page_named_as_source_text(std::string_view path)
+{
+    return diagnostic_line(check_tool_name, diagnostic_place(path), DiagnosticLevel::error,
+                           "is named as a language source (TANGLOR.XX), which kaldrun and its tools would read as "
+                           "one: the page was not written; give it another name (status.html, say)");
+}
+
 std::string cannot_write_page_text(std::string_view path, ReplaceFailure failure, int error)
 {
     const char* what = "cannot write the page";

@@ -34,6 +34,15 @@ extern const char out_of_memory_line[];
 // itself), nor when writing fails (worded by failure; error the errno
 // value, 0 for none known).
 std::string page_is_source_text(std::string_view path, std::string_view source_path);
+
+// --html FILE names a file that holds something else than a page that
+// kaldrun-check wrote (a PO file, a source of another project, any file
+// given by mistake): it is left as it is.
+std::string not_a_page_text(std::string_view path);
+
+// --html FILE is named as a language source (TANGLOR.XX), which the next
+// run would read as one.
+std::string page_named_as_source_text(std::string_view path);
 std::string cannot_write_page_text(std::string_view path, ReplaceFailure failure, int error);
 
 // The messages of findings about a source's lines (the part after

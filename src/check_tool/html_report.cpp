@@ -31,6 +31,12 @@ constexpr char page_style[] =
 
 std::string number_text(std::size_t value) { return std::to_string(value); }
 
+// value and the noun after it, in the singular for 1: "1 error", "2 errors".
+std::string counted(std::size_t value, std::string_view noun)
+{
+    return number_text(value) + " " + std::string(noun) + (value == 1 ? "" : "s");
+}
+
 // part of whole as a percent with one decimal ("60.0"); 0 of nothing is 0.
 std::string percent_text(std::size_t part, std::size_t whole)
 {
@@ -155,7 +161,7 @@ std::string language_section(const CheckReport& report, const CheckedLanguage& l
     html += "<p>";
     if (language.code_page != nullptr) html += "Code page " + html_escaped(code_page_name(*language.code_page)) + ". ";
     if (!language.readable) html += "Unreadable. ";
-    else html += number_text(check.messages) + " messages. ";
+    else html += counted(check.messages, "message") + ". ";
     if (compared) {
         const Shares shares = shares_of(language);
         html += number_text(check.translated) + " of " + number_text(shares.whole) + " translated ("
@@ -163,7 +169,7 @@ std::string language_section(const CheckReport& report, const CheckedLanguage& l
                 + " with errors, " + number_text(shares.missing) + " missing, " + number_text(check.only_here.size())
                 + " not in " + html_escaped(reference->code) + ". ";
     }
-    html += number_text(language.errors) + " errors, " + number_text(language.warnings) + " warnings.</p>\n";
+    html += counted(language.errors, "error") + ", " + counted(language.warnings, "warning") + ".</p>\n";
     if (compared) html += bar_html(shares_of(language)) + "\n";
 
     // Findings at a message go in its row; the others (a line that is no
@@ -232,20 +238,23 @@ std::string html_escaped(std::string_view text)
     return escaped;
 }
 
+const char status_page_opening[] =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta name=\"generator\" content=\"kaldrun-check\">\n";
+
 std::string html_status_page(const CheckReport& report)
 {
     const CheckedLanguage* reference = nullptr;
     for (const CheckedLanguage& language : report.languages) {
         if (report.reference_code && language.code == *report.reference_code && language.readable) reference = &language;
     }
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    std::string html = std::string(status_page_opening) +
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Translation status</title>\n<style>";
     html += page_style;
     html += "</style>\n</head>\n<body>\n<h1>Translation status</h1>\n";
-    html += "<p>" + number_text(report.errors) + " errors, " + number_text(report.warnings) + " warnings in "
-            + number_text(report.languages.size()) + " languages.";
+    html += "<p>" + counted(report.errors, "error") + ", " + counted(report.warnings, "warning") + " in "
+            + counted(report.languages.size(), "language") + ".";
     if (reference == nullptr) html += " No English source: nothing was compared.";
     html += "</p>\n<p class=\"legend\"><span class=\"ok\"></span>translated<span class=\"bad\"></span>with errors"
             "<span class=\"gap\"></span>missing</p>\n";

@@ -19,3 +19,7 @@ std::string html_escaped(std::string_view text);
 // its code page as readable_text shows them. Each language's section has
 // the lower-case code as its id ("fr"), so that "page.html#fr" opens it.
 std::string html_status_page(const CheckReport& report);
+
+// The bytes every page begins with, its generator named: the mark by which
+// kaldrun-check knows a file it may replace with a new page.
+extern const char status_page_opening[];
