@@ -50,6 +50,8 @@ kaldrun_add_catalogue = $(eval $(call kaldrun_mk_rule,$(strip $1),$(abspath $(st
 define kaldrun_mk_rule
 $(if $(wildcard $2/NLS/.),,$(error kaldrun_add_catalogue: $2 holds no NLS directory))
 $(if $3,,$(error kaldrun_add_catalogue: no language for $1))
+$(if $(kaldrun_mk_in_$4),$(error kaldrun_add_catalogue: $4 already gets the catalogue of $(kaldrun_mk_in_$4); give $1 an output directory of its own))
+kaldrun_mk_in_$4 := $1
 kaldrun_$1_english := $(filter EN,$(call kaldrun_mk_upper,$3))
 kaldrun_$1_outputs := $4/tanglor.lng $$(if $$(kaldrun_$1_english),$4/DEFAULT.LNG)
 kaldrun_$1_sources := $(sort $(foreach code,$(call kaldrun_mk_upper,$3) $(if $5,EN),$2/NLS/TANGLOR.$(code)))

@@ -46,6 +46,14 @@ function(kaldrun_add_catalogue)
     else()
         set(output_dir "${CMAKE_CURRENT_BINARY_DIR}")
     endif()
+    # One catalogue a directory: a second one would write the same
+    # tanglor.lng, and whichever rule ran last would silently win.
+    get_property(earlier GLOBAL PROPERTY "kaldrun_catalogue_in_${output_dir}")
+    if(earlier)
+        message(FATAL_ERROR "kaldrun_add_catalogue: ${output_dir} already gets the catalogue of ${earlier}; "
+                            "give ${arg_TARGET} an OUTPUT_DIRECTORY of its own")
+    endif()
+    set_property(GLOBAL PROPERTY "kaldrun_catalogue_in_${output_dir}" "${arg_TARGET}")
 
     # kaldrun reads NLS/TANGLOR.XX, XX upper-cased, for each code; a code of
     # any other shape is refused here rather than at build time.

@@ -158,6 +158,25 @@ put "$scratch/original/TANGLOR.FR" "$nls/TANGLOR.FR"
 build "FR mended" 0 new same
 build "last build" 0 same same
 
+# Two catalogues into one directory would write the same tanglor.lng, the
+# last rule silently winning: the second is refused before anything is built.
+twice=$scratch/twice
+mkdir "$twice"
+cp -r "$project/game" "$twice/game"
+if [ "$mode" = make-fragment ]; then
+    printf 'all:\ninclude $(KALDRUN_MK)\n$(call kaldrun_add_catalogue,one,game,en fr,build)\n$(call kaldrun_add_catalogue,two,game,pl,build)\n' \
+        > "$twice/Makefile"
+    make -C "$twice" KALDRUN_MK="$prefix/share/kaldrun/kaldrun.mk" > "$scratch/twice.out" 2>&1 && fail "make took two catalogues into one directory"
+else
+    printf 'cmake_minimum_required(VERSION 3.25)\nproject(twice NONE)\nfind_package(kaldrun REQUIRED)\nkaldrun_add_catalogue(TARGET one SOURCE_DIR game LANGUAGES en fr)\nkaldrun_add_catalogue(TARGET two SOURCE_DIR game LANGUAGES pl)\n' \
+        > "$twice/CMakeLists.txt"
+    cmake -S "$twice" -B "$twice/build" -G "$mode" -D CMAKE_PREFIX_PATH="$prefix" > "$scratch/twice.out" 2>&1 \
+        && fail "cmake took two catalogues into one directory"
+fi
+{ grep -q "already gets the" "$scratch/twice.out" && tr -s " \n" "  " < "$scratch/twice.out" | grep -q "catalogue of one; give two an"; } \
+    || { fail "two catalogues into one directory: not refused by name"; cat "$scratch/twice.out"; }
+[ ! -e "$twice/build/tanglor.lng" ] || fail "two catalogues into one directory: a catalogue was made"
+
 if [ $failures -ne 0 ]; then
     echo "--- output of the last build:"
     cat "$scratch/build.out"
