@@ -292,6 +292,44 @@ TEST(PoWorkKept, SourceThatCannotBeOpenedIsNoNewLanguage)
     EXPECT_EQ(files_under(scratch.path(), true), before);
 }
 
+// Without English nothing is exported or imported, whether its source is
+// missing or there but cannot be opened: the error gives the system's
+// reason, and each PO file of an import ends with its failed-import line.
+TEST(PoWorkKept, EnglishThatCannotBeOpenedStopsEveryRun)
+{
+    struct Case {
+        const char* name;
+        bool link_loop;
+        const char* english_error;
+    };
+    const Case cases[] = {
+        {"missing", false,
+         "kaldrun-po: NLS/TANGLOR.EN: error: cannot be opened: No such file or directory; the PO files are made from "
+         "the English messages, and read against them\n"},
+        {"link loop", true, "kaldrun-po: NLS/TANGLOR.EN: error: cannot be read: Too many levels of symbolic links\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        ASSERT_EQ(run_po({"export", "fr", "pl"}, scratch.path()).exit_status, 0);
+        fs::remove(scratch.path() / "NLS/TANGLOR.EN");
+        if (c.link_loop) fs::create_symlink("TANGLOR.EN", scratch.path() / "NLS/TANGLOR.EN");
+        const std::map<std::string, std::string> before = files_under(scratch.path(), true);
+
+        const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+        EXPECT_EQ(exported.exit_status, 1);
+        EXPECT_EQ(exported.standard_error,
+                  std::string(c.english_error) + "kaldrun-po: po/tanglor.pot: error: not written: 1 error\n");
+        const ProgramResult imported = run_po({"import", "po/fr.po", "po/pl.po"}, scratch.path());
+        EXPECT_EQ(imported.exit_status, 1);
+        EXPECT_EQ(imported.standard_error, std::string(c.english_error) +
+                                               "kaldrun-po: po/fr.po: error: nothing imported: 1 error\n"
+                                               "kaldrun-po: po/pl.po: error: nothing imported: 1 error\n");
+        EXPECT_EQ(files_under(scratch.path(), true), before);
+    }
+}
+
 // A PO file that exists but cannot be opened is no new PO file: export
 // brings nothing up to date over it.
 TEST(PoWorkKept, PoFileThatCannotBeOpenedIsNotWrittenOver)

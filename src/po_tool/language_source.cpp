@@ -25,6 +25,7 @@ LanguageSource read_language_source(LanguageCode code)
     int error = 0;
     switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes, &error)) {
     case WholeFileRead::missing:
+        source.error = error;
         if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name, &error)) {
             if (const std::string* other = name_in_other_case(*names, source_name_of(code))) {
                 source.name_in_other_case = *other;

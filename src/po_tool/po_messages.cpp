@@ -296,11 +296,9 @@ std::string note_line(std::string_view place, std::string_view text)
     return diagnostic_line(po_tool_name, place, DiagnosticLevel::note, text);
 }
 
-std::string cannot_open_source_text() { return "cannot be opened"; }
-
-std::string cannot_open_reference_text()
+std::string cannot_open_reference_text(int error)
 {
-    return "cannot be opened; the PO files are made from the English messages, and read against them";
+    return with_system_reason("cannot be opened", error) + "; the PO files are made from the English messages, and read against them";
 }
 
 std::string cannot_read_text(int error) { return with_system_reason("cannot be read", error); }

@@ -49,8 +49,8 @@ std::string warning_line(std::string_view place, std::string_view text);
 std::string note_line(std::string_view place, std::string_view text);
 
 // Sources.
-std::string cannot_open_source_text();
-std::string cannot_open_reference_text();
+// English's source that is not there, for the reason error of its open.
+std::string cannot_open_reference_text(int error);
 std::string cannot_read_text(int error);
 // A source path that finds a directory, a FIFO or a device.
 std::string source_not_regular_text();
