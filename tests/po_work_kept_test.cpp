@@ -330,6 +330,48 @@ TEST(PoWorkKept, EnglishThatCannotBeOpenedStopsEveryRun)
     }
 }
 
+// -o naming something in the way is told for what is in the way, not for
+// mkdir's "File exists"; a directory that cannot be made is told with
+// mkdir's reason. Nothing is written.
+TEST(PoWorkKept, OutputDirectoryInTheWayIsToldForWhatItIs)
+{
+    struct Case {
+        const char* name;
+        const char* link_target;  // of a symbolic link at "out"; nullptr: a plain file there
+        const char* directory;    // given to -o
+        const char* error;
+    };
+    const Case cases[] = {
+        {"link loop", "out", "out",
+         "out: error: is a symbolic link that cannot be followed: Too many levels of symbolic links; give -o the "
+         "directory to write the PO files into"},
+        {"link to nothing", "missing", "out",
+         "out: error: is a symbolic link to nothing: give -o the directory to write the PO files into, or make the "
+         "one it names"},
+        {"link to a file", "NLS/TANGLOR.FR", "out",
+         "out: error: is not a directory: give -o the directory to write the PO files into"},
+        {"plain file", nullptr, "out", "out: error: is not a directory: give -o the directory to write the PO files into"},
+        {"missing parent", "missing", "nowhere/po",
+         "nowhere/po: error: cannot create this directory: No such file or directory (its parent must exist and be "
+         "writable)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        if (c.link_target != nullptr) {
+            fs::create_symlink(c.link_target, scratch.path() / "out");
+        } else {
+            scratch.write_file("out", "");
+        }
+        const std::map<std::string, std::string> before = files_under(scratch.path(), true);
+        const ProgramResult exported = run_po({"export", "-o", c.directory, "fr"}, scratch.path());
+        EXPECT_EQ(exported.exit_status, 1);
+        EXPECT_EQ(exported.standard_error, std::string("kaldrun-po: ") + c.error + "\n");
+        EXPECT_EQ(files_under(scratch.path(), true), before);
+    }
+}
+
 // A PO file that exists but cannot be opened is no new PO file: export
 // brings nothing up to date over it.
 TEST(PoWorkKept, PoFileThatCannotBeOpenedIsNotWrittenOver)

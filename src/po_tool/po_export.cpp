@@ -631,9 +631,8 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     for (const SourceMessage8& message : reference.messages) reference.order.push_back(message.id);
 
     int directory_error = 0;
-    if (!make_directory(options.directory, &directory_error)) {
-        problems.error(place(options.directory),
-                       cannot_make_directory_text(path_exists(options.directory), directory_error));
+    if (const DirectoryMade made = make_directory(options.directory, &directory_error); made != DirectoryMade::made) {
+        problems.error(place(options.directory), cannot_make_directory_text(made, directory_error));
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(reference.messages, reference.source.path);

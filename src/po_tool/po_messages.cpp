@@ -354,11 +354,21 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 }
 
 
-std::string cannot_make_directory_text(bool exists, int error)
+std::string cannot_make_directory_text(DirectoryMade failure, int error)
 {
-    return exists ? "is not a directory: give -o the directory to write the PO files into"
-                  : with_system_reason("cannot create this directory", error) +
-                        " (its parent must exist and be writable)";
+    constexpr const char* give_directory = "give -o the directory to write the PO files into";
+    switch (failure) {
+    case DirectoryMade::not_a_directory:
+        return std::string("is not a directory: ") + give_directory;
+    case DirectoryMade::link_to_nothing:
+        return std::string("is a symbolic link to nothing: ") + give_directory + ", or make the one it names";
+    case DirectoryMade::unresolved:
+        return with_system_reason("is a symbolic link that cannot be followed", error) + "; " + give_directory;
+    case DirectoryMade::made:
+    case DirectoryMade::cannot_create:
+        break;
+    }
+    return with_system_reason("cannot create this directory", error) + " (its parent must exist and be writable)";
 }
 
 std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "codepage/code_page.h"
+#include "platform/file_replace.h"
 #include "platform/whole_file.h"
 #include "po/po_reader.h"
 
@@ -64,7 +65,9 @@ std::string undefined_byte_text(std::string_view id, unsigned char byte, std::st
 std::string repeated_in_source_text(std::string_view id, std::uint64_t first_line);
 
 // export.
-std::string cannot_make_directory_text(bool exists, int error);
+// Why -o's directory is not there to write into (failure: anything but
+// made), error being the errno value that make_directory gave.
+std::string cannot_make_directory_text(DirectoryMade failure, int error);
 // Why the PO file at a path could not be read.
 std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error);
 // failure is a ReplaceFailure; error the errno value replace_file gave
