@@ -495,7 +495,7 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     std::optional<std::vector<const PoEntry*>> existing_by_id = std::vector<const PoEntry*>(65536);
     bool no_po_file = false;
     std::string po_bytes;
-    existing = read_po_file(po_path, problems, &po_bytes, &no_po_file);
+    existing = read_po_file(po_path, PoFileUse::exported, problems, &po_bytes, &no_po_file);
     if (!existing && !no_po_file) return failed();
     // A file of white space alone (emptied to be made anew, say) holds
     // nothing to keep: it is written as a new one. One with no message but

@@ -331,7 +331,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
         return false;
     };
     std::string po_bytes;
-    const std::optional<PoFile> po = read_po_file(po_path, problems, &po_bytes);
+    const std::optional<PoFile> po = read_po_file(po_path, PoFileUse::imported, problems, &po_bytes);
     if (!po) return failed();
     const PoEntry* header = header_of(*po);
 

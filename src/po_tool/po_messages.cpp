@@ -371,9 +371,11 @@ std::string cannot_make_directory_text(DirectoryMade failure, int error)
     return with_system_reason("cannot create this directory", error) + " (its parent must exist and be writable)";
 }
 
-std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error)
+std::string po_file_unreadable_text(WholeFileRead read, PoFileUse use, bool directory, int error)
 {
-    if (directory) return "is a directory: give the PO files themselves (po/fr.po)";
+    // Import reads the paths the user gave; export the one it writes.
+    if (directory && use == PoFileUse::imported) return "is a directory: give the PO files themselves (po/fr.po)";
+    if (directory) return "is a directory where export writes this language's PO file: move it away, or give -o another directory";
     switch (read) {
     case WholeFileRead::missing:
         return "no such file";

@@ -68,8 +68,12 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 // Why -o's directory is not there to write into (failure: anything but
 // made), error being the errno value that make_directory gave.
 std::string cannot_make_directory_text(DirectoryMade failure, int error);
-// Why the PO file at a path could not be read.
-std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error);
+// What a PO file is read for: a file given to import, or the file of a
+// language that export brings up to date (or makes).
+enum class PoFileUse { imported, exported };
+// Why the PO file at a path, read for use, could not be read (directory:
+// a directory is at the path).
+std::string po_file_unreadable_text(WholeFileRead read, PoFileUse use, bool directory, int error);
 // failure is a ReplaceFailure; error the errno value replace_file gave
 // (none for not_a_file, where no call failed).
 std::string cannot_write_text(int failure, int error);
