@@ -282,12 +282,12 @@ TEST(PoWorkKept, SourceThatCannotBeOpenedIsNoNewLanguage)
     const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
     EXPECT_EQ(imported.exit_status, 1);
     EXPECT_EQ(imported.standard_error,
-              "kaldrun-po: NLS/TANGLOR.FR: error: cannot be read: Too many levels of symbolic links\n"
+              "kaldrun-po: NLS/TANGLOR.FR: error: cannot open: Too many levels of symbolic links\n"
               "kaldrun-po: po/fr.po: error: nothing imported: 1 error\n");
     const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
     EXPECT_EQ(exported.exit_status, 1);
     EXPECT_NE(exported.standard_error.find(
-                  "kaldrun-po: NLS/TANGLOR.FR: error: cannot be read: Too many levels of symbolic links\n"),
+                  "kaldrun-po: NLS/TANGLOR.FR: error: cannot open: Too many levels of symbolic links\n"),
               std::string::npos);
     EXPECT_EQ(files_under(scratch.path(), true), before);
 }
@@ -304,9 +304,9 @@ TEST(PoWorkKept, EnglishThatCannotBeOpenedStopsEveryRun)
     };
     const Case cases[] = {
         {"missing", false,
-         "kaldrun-po: NLS/TANGLOR.EN: error: cannot be opened: No such file or directory; the PO files are made from "
+         "kaldrun-po: NLS/TANGLOR.EN: error: cannot open: No such file or directory; the PO files are made from "
          "the English messages, and read against them\n"},
-        {"link loop", true, "kaldrun-po: NLS/TANGLOR.EN: error: cannot be read: Too many levels of symbolic links\n"},
+        {"link loop", true, "kaldrun-po: NLS/TANGLOR.EN: error: cannot open: Too many levels of symbolic links\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,7 +382,7 @@ TEST(PoWorkKept, PoFileThatCannotBeOpenedIsNotWrittenOver)
     fs::create_symlink("fr.po", scratch.path() / "po/fr.po");
     const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
     EXPECT_EQ(exported.exit_status, 1);
-    EXPECT_NE(exported.standard_error.find("kaldrun-po: po/fr.po: error: cannot be read: Too many levels of symbolic links\n"),
+    EXPECT_NE(exported.standard_error.find("kaldrun-po: po/fr.po: error: cannot open: Too many levels of symbolic links\n"),
               std::string::npos)
         << exported.standard_error;
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "po/fr.po"));

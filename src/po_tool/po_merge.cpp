@@ -258,7 +258,7 @@ bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry*
         problems.error(place(path), merge_base_of_other_language_text(read.language, code.c_str(), path));
         return false;
     case MergeBaseRead::unreadable:
-        problems.error(place(path), merge_base_unreadable_text(path, read.error));
+        problems.error(place(path), merge_base_unreadable_text(path, read.opened, read.error));
         return false;
     case MergeBaseRead::malformed:
         if (read.bad_line == 0) problems.error(place(path), merge_base_cut_short_text(path));

@@ -298,10 +298,13 @@ std::string note_line(std::string_view place, std::string_view text)
 
 std::string cannot_open_reference_text(int error)
 {
-    return with_system_reason("cannot be opened", error) + "; the PO files are made from the English messages, and read against them";
+    return with_system_reason("cannot open", error) + "; the PO files are made from the English messages, and read against them";
 }
 
-std::string cannot_read_text(int error) { return with_system_reason("cannot be read", error); }
+std::string cannot_open_or_read_text(bool opened, int error)
+{
+    return with_system_reason(opened ? "cannot read" : "cannot open", error);
+}
 
 std::string source_not_regular_text()
 {
@@ -385,12 +388,13 @@ std::string po_file_unreadable_text(WholeFileRead read, PoFileUse use, bool dire
     case WholeFileRead::not_regular:
         return "is not a regular file (a FIFO, a device): kaldrun-po reads PO files, and writes them anew, as "
                "regular files only";
-    case WholeFileRead::done:
     case WholeFileRead::cannot_open:
+        return cannot_open_or_read_text(false, error);
+    case WholeFileRead::done:
     case WholeFileRead::read_error:
         break;
     }
-    return with_system_reason("cannot be read", error);
+    return cannot_open_or_read_text(true, error);
 }
 std::string cannot_list_po_sources_text(int error)
 {
@@ -553,9 +557,9 @@ std::string conflict_settled_text(std::string_view id, std::string_view taken_fr
            std::string(dropped_from) + (dropped_text.empty() ? std::string(" was none") : " was " + quoted(dropped_text));
 }
 
-std::string merge_base_unreadable_text(std::string_view path, int error)
+std::string merge_base_unreadable_text(std::string_view path, bool opened, int error)
 {
-    const std::string what = error != 0 ? with_system_reason("cannot be read", error)
+    const std::string what = error != 0 ? cannot_open_or_read_text(opened, error)
                                         : std::string("is not a regular file (a directory, a FIFO, a device)");
     return what + "; it records which side of each message was edited, so nothing is written without it: "
            "make it readable, or remove " +

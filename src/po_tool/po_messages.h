@@ -52,7 +52,9 @@ std::string note_line(std::string_view place, std::string_view text);
 // Sources.
 // English's source that is not there, for the reason error of its open.
 std::string cannot_open_reference_text(int error);
-std::string cannot_read_text(int error);
+// A file that did not open (opened false) or opened and could not be
+// read, for the reason error.
+std::string cannot_open_or_read_text(bool opened, int error);
 // A source path that finds a directory, a FIFO or a device.
 std::string source_not_regular_text();
 // A missing source beside a file whose name differs from its own in case only.
@@ -113,7 +115,7 @@ std::string po_written_line(std::string_view path, const PoWritten& written, std
 std::string po_language_differs_text(std::string_view by_header, std::string_view code);
 std::string unknown_recorded_code_page_text(std::string_view name);
 std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path);
-std::string merge_base_unreadable_text(std::string_view path, int error);
+std::string merge_base_unreadable_text(std::string_view path, bool opened, int error);
 std::string po_older_than_base_text(std::string_view base_path);
 std::string merge_base_missing_text(std::string_view base_path);
 std::string po_names_two_bases_text(std::string_view base_path);
