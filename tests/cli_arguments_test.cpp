@@ -27,7 +27,8 @@ struct ArgumentsCase {
     std::string name;
     std::vector<const char*> words;
     // The parse written as text: each given option of the table as
-    // "name*count=value,value", then "help", "version", "C:dir" and
+    // "name*count=value,value" ("name(as-written)*..." when its last use was
+    // spelt otherwise), then "help", "version", "C:dir" and
     // "operands:a|b", or "error:<problem> <option>".
     std::string expected;
 };
@@ -44,7 +45,9 @@ std::string described(const ParsedArguments& parsed)
     for (std::size_t i = 0; i < std::size(table); ++i) {
         const GivenOption& given = parsed.options[i];
         if (given.count == 0) continue;
-        text += std::string(table[i].long_name) + "*" + std::to_string(given.count);
+        text += std::string(table[i].long_name);
+        if (given.name != table[i].long_name) text += "(" + given.name + ")";
+        text += "*" + std::to_string(given.count);
         for (std::size_t v = 0; v < given.values.size(); ++v) text += (v == 0 ? "=" : ",") + std::string(given.values[v]);
         text += " ";
     }
@@ -64,8 +67,11 @@ std::vector<ArgumentsCase> cases()
         {"ValueAfterEquals", {"--lang=fr", "x"}, "--lang*1=fr operands:x"},
         {"EmptyValueAfterEquals", {"--lang="}, "--lang*1= operands:"},
         {"ValueThatLooksLikeAnOption", {"--lang", "--check"}, "--lang*1=--check operands:"},
-        {"ShortValueJoined", {"-opo"}, "--output*1=po operands:"},
-        {"ShortValueNextWord", {"-o", "po"}, "--output*1=po operands:"},
+        {"ShortValueJoined", {"-opo"}, "--output(-o)*1=po operands:"},
+        {"ShortValueNextWord", {"-o", "po"}, "--output(-o)*1=po operands:"},
+        {"EmptyShortValueNextWord", {"-o", ""}, "--output(-o)*1= operands:"},
+        {"EmptyLongValue", {"--output="}, "--output*1= operands:"},
+        {"LastSpellingKept", {"--charset=CP850", "--charset", "CP437"}, "--charset*2=CP850,CP437 operands:"},
         {"LongAndShortAreOneOption", {"-o", "a", "--output=b"}, "error:twice --output"},
         {"ValueGivenTwice", {"--lang", "fr", "--lang=pl"}, "error:twice --lang"},
         {"FlagGivenTwice", {"--check", "x", "--check"}, "--check*2 operands:x"},
@@ -78,11 +84,12 @@ std::vector<ArgumentsCase> cases()
         {"ShortVersion", {"-V"}, "version operands:"},
         {"LongVersion", {"--version"}, "version operands:"},
         {"ShortFlagsTogether", {"-hV"}, "help version operands:"},
-        {"FlagThenShortValue", {"-hoout"}, "--output*1=out help operands:"},
+        {"FlagThenShortValue", {"-hoout"}, "--output(-o)*1=out help operands:"},
         {"Directory", {"-C", "project", "x"}, "C:project operands:x"},
         {"DirectoryJoinedAndRepeated", {"-Ca", "--directory=b", "--directory", "c"}, "C:a C:b C:c operands:"},
         {"UnknownLong", {"--x"}, "error:unknown --x"},
         {"UnknownLongWithValue", {"--x=1"}, "error:unknown --x"},
+        {"NoNameBeforeEquals", {"--=x"}, "error:unknown --=x"},
         {"UnknownShort", {"-q"}, "error:unknown -q"},
         {"UnknownShortAfterFlag", {"-hq"}, "error:unknown -q"},
         {"PrefixIsNotTheOption", {"--lan", "fr"}, "error:unknown --lan"},

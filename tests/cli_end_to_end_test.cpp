@@ -150,6 +150,7 @@ TEST(CliEveryTool, UsageErrorsWordedAlike)
         {{"--x"}, "unknown option '--x'"},
         {{"-q"}, "unknown option '-q'"},
         {{"--x=1"}, "unknown option '--x'"},
+        {{"--=x"}, "unknown option '--=x'"},
         {{"-C"}, "option '-C' needs a value"},
         {{"--directory"}, "option '--directory' needs a value"},
         {{"--help=1"}, "option '--help' takes no value"},

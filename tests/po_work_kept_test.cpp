@@ -282,14 +282,94 @@ TEST(PoWorkKept, SourceThatCannotBeOpenedIsNoNewLanguage)
     const ProgramResult imported = run_po({"import", "po/fr.po"}, scratch.path());
     EXPECT_EQ(imported.exit_status, 1);
     EXPECT_EQ(imported.standard_error,
-              "kaldrun-po: NLS/TANGLOR.FR: error: cannot be read: Too many levels of symbolic links\n"
+              "kaldrun-po: NLS/TANGLOR.FR: error: cannot open: Too many levels of symbolic links\n"
               "kaldrun-po: po/fr.po: error: nothing imported: 1 error\n");
     const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
     EXPECT_EQ(exported.exit_status, 1);
     EXPECT_NE(exported.standard_error.find(
-                  "kaldrun-po: NLS/TANGLOR.FR: error: cannot be read: Too many levels of symbolic links\n"),
+                  "kaldrun-po: NLS/TANGLOR.FR: error: cannot open: Too many levels of symbolic links\n"),
               std::string::npos);
     EXPECT_EQ(files_under(scratch.path(), true), before);
+}
+
+// Without English nothing is exported or imported, whether its source is
+// missing or there but cannot be opened: the error gives the system's
+// reason, and each PO file of an import ends with its failed-import line.
+TEST(PoWorkKept, EnglishThatCannotBeOpenedStopsEveryRun)
+{
+    struct Case {
+        const char* name;
+        bool link_loop;
+        const char* english_error;
+    };
+    const Case cases[] = {
+        {"missing", false,
+         "kaldrun-po: NLS/TANGLOR.EN: error: cannot open: No such file or directory; the PO files are made from "
+         "the English messages, and read against them\n"},
+        {"link loop", true, "kaldrun-po: NLS/TANGLOR.EN: error: cannot open: Too many levels of symbolic links\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        ASSERT_EQ(run_po({"export", "fr", "pl"}, scratch.path()).exit_status, 0);
+        fs::remove(scratch.path() / "NLS/TANGLOR.EN");
+        if (c.link_loop) fs::create_symlink("TANGLOR.EN", scratch.path() / "NLS/TANGLOR.EN");
+        const std::map<std::string, std::string> before = files_under(scratch.path(), true);
+
+        const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
+        EXPECT_EQ(exported.exit_status, 1);
+        EXPECT_EQ(exported.standard_error,
+                  std::string(c.english_error) + "kaldrun-po: po/tanglor.pot: error: not written: 1 error\n");
+        const ProgramResult imported = run_po({"import", "po/fr.po", "po/pl.po"}, scratch.path());
+        EXPECT_EQ(imported.exit_status, 1);
+        EXPECT_EQ(imported.standard_error, std::string(c.english_error) +
+                                               "kaldrun-po: po/fr.po: error: nothing imported: 1 error\n"
+                                               "kaldrun-po: po/pl.po: error: nothing imported: 1 error\n");
+        EXPECT_EQ(files_under(scratch.path(), true), before);
+    }
+}
+
+// -o naming something in the way is told for what is in the way, not for
+// mkdir's "File exists"; a directory that cannot be made is told with
+// mkdir's reason. Nothing is written.
+TEST(PoWorkKept, OutputDirectoryInTheWayIsToldForWhatItIs)
+{
+    struct Case {
+        const char* name;
+        const char* link_target;  // of a symbolic link at "out"; nullptr: a plain file there
+        const char* directory;    // given to -o
+        const char* error;
+    };
+    const Case cases[] = {
+        {"link loop", "out", "out",
+         "out: error: is a symbolic link that cannot be followed: Too many levels of symbolic links; give -o the "
+         "directory to write the PO files into"},
+        {"link to nothing", "missing", "out",
+         "out: error: is a symbolic link to nothing: give -o the directory to write the PO files into, or make the "
+         "one it names"},
+        {"link to a file", "NLS/TANGLOR.FR", "out",
+         "out: error: is not a directory: give -o the directory to write the PO files into"},
+        {"plain file", nullptr, "out", "out: error: is not a directory: give -o the directory to write the PO files into"},
+        {"missing parent", "missing", "nowhere/po",
+         "nowhere/po: error: cannot create this directory: No such file or directory (its parent must exist and be "
+         "writable)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        copy_example(scratch);
+        if (c.link_target != nullptr) {
+            fs::create_symlink(c.link_target, scratch.path() / "out");
+        } else {
+            scratch.write_file("out", "");
+        }
+        const std::map<std::string, std::string> before = files_under(scratch.path(), true);
+        const ProgramResult exported = run_po({"export", "-o", c.directory, "fr"}, scratch.path());
+        EXPECT_EQ(exported.exit_status, 1);
+        EXPECT_EQ(exported.standard_error, std::string("kaldrun-po: ") + c.error + "\n");
+        EXPECT_EQ(files_under(scratch.path(), true), before);
+    }
 }
 
 // A PO file that exists but cannot be opened is no new PO file: export
@@ -302,7 +382,7 @@ TEST(PoWorkKept, PoFileThatCannotBeOpenedIsNotWrittenOver)
     fs::create_symlink("fr.po", scratch.path() / "po/fr.po");
     const ProgramResult exported = run_po({"export", "fr"}, scratch.path());
     EXPECT_EQ(exported.exit_status, 1);
-    EXPECT_NE(exported.standard_error.find("kaldrun-po: po/fr.po: error: cannot be read: Too many levels of symbolic links\n"),
+    EXPECT_NE(exported.standard_error.find("kaldrun-po: po/fr.po: error: cannot open: Too many levels of symbolic links\n"),
               std::string::npos)
         << exported.standard_error;
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "po/fr.po"));

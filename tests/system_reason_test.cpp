@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_symlink("TANGLOR.FR", s.path() / "NLS/TANGLOR.FR");
                    },
                    KALDRUN_CHECK_BINARY, {"fr"}, Stream::output,
-                   "NLS/TANGLOR.FR: error: unreadable: the source cannot be opened: Too many levels of symbolic links",
+                   "NLS/TANGLOR.FR: error: unreadable: cannot open: Too many levels of symbolic links",
                    1},
         ReasonCase{"CheckMissing", example_sources, KALDRUN_CHECK_BINARY, {"it"}, Stream::output,
                    "NLS/TANGLOR.IT: error: unreadable: the source is missing", 1},
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_symlink("TANGLOR.EN", s.path() / "NLS/TANGLOR.EN");
                    },
                    KALDRUN_PO_BINARY, {"export"}, Stream::error,
-                   "kaldrun-po: NLS/TANGLOR.EN: error: cannot be read: Too many levels of symbolic links", 1},
+                   "kaldrun-po: NLS/TANGLOR.EN: error: cannot open: Too many levels of symbolic links", 1},
         ReasonCase{"PoOutputDirectoryWithoutParent", example_sources, KALDRUN_PO_BINARY,
                    {"export", "-o", "no/such/po"}, Stream::error,
                    "kaldrun-po: no/such/po: error: cannot create this directory: No such file or directory (its "

@@ -94,7 +94,7 @@ ParseOutcome parse_check_arguments(std::span<const char* const> words, CheckOpti
     }
     options.html_page = value_of(parsed, opt_html);
     if (was_given(parsed, opt_html) && options.html_page.empty()) {
-        std::fputs(usage_error_text(check_tool_name, {UsageProblem::needs_value, "--html"}).c_str(), err);
+        std::fputs(usage_error_text(check_tool_name, {UsageProblem::needs_value, parsed.options[opt_html].name}).c_str(), err);
         return ParseOutcome::usage_error;
     }
     options.strict = was_given(parsed, opt_strict);

@@ -229,12 +229,12 @@ std::string missing_source_text(const std::string* name_in_other_case, std::stri
     return text;
 }
 
-std::string cannot_open_text(int error) { return with_system_reason("unreadable: the source cannot be opened", error); }
+std::string cannot_open_text(int error) { return with_system_reason("unreadable: cannot open", error); }
 
 std::string read_error_text(std::uint64_t lines_read, int error)
 {
-    const std::string what = lines_read == 0 ? std::string("unreadable: the source opens but cannot be read")
-                                             : formatted("unreadable: reading failed after line %llu", lines_read);
+    const std::string what = lines_read == 0 ? std::string("unreadable: cannot read")
+                                             : formatted("unreadable: cannot read after line %llu", lines_read);
     const std::string told = error != 0 ? with_system_reason(what, error) : what;
     return told + "; kaldrun cannot compile this source";
 }

@@ -65,6 +65,7 @@ bool record(ParsedArguments& parsed, std::span<const OptionSpec> table, std::siz
         return false;
     }
     ++given.count;
+    given.name = std::string(name);
     if (takes != OptionTakes::nothing) given.values.push_back(value);
     return true;
 }
@@ -91,7 +92,9 @@ ParsedArguments parse_arguments(std::span<const OptionSpec> table, std::span<con
             const std::string_view name = word.substr(0, equals);
             const std::size_t index = find_long(table, name);
             if (index == not_found) {
-                parsed.error = {UsageProblem::unknown_option, std::string(name)};
+                // "--=x" has no name before its '=': "--" alone would read
+                // as the end of the options, which it was not.
+                parsed.error = {UsageProblem::unknown_option, std::string(name == "--" ? word : name)};
                 return parsed;
             }
             std::string_view value;

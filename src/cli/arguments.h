@@ -28,7 +28,7 @@ struct OptionSpec {
 
 enum class UsageProblem {
     none,
-    unknown_option,  // option: the word's name as given ("--x", "-q")
+    unknown_option,  // option: the word's name as given ("--x", "-q"); the whole word when its name is empty ("--=x")
     needs_value,     // option: the name as given; it was the last word
     given_twice,     // option: the name as given the second time
     takes_no_value,  // option: a flag given as "--name=value"
@@ -44,6 +44,9 @@ struct UsageError {
 struct GivenOption {
     std::size_t count = 0;
     std::vector<std::string_view> values;
+    // The name as the user wrote it at its last use ("-o" or "--output"),
+    // for a problem with its value to name it as the user knows it.
+    std::string name;
 };
 
 struct ParsedArguments {

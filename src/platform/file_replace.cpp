@@ -417,23 +417,28 @@ using PathStatus = struct _stat64;
 using PathStatus = struct stat;
 #endif
 
-bool path_exists(const std::string& path)
-{
-    PathStatus status {};
-    return status_of(path, status) == 0;
-}
-
 bool is_directory(const std::string& path)
 {
     PathStatus status {};
     return status_of(path, status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
 }
 
-bool make_directory(const std::string& path, int* error)
+DirectoryMade make_directory(const std::string& path, int* error)
 {
-    if (make_one_directory(path) == 0) return true;
-    const int system_error = errno;
-    if (is_directory(path)) return true;
-    if (error != nullptr) *error = system_error;
-    return false;
+    if (make_one_directory(path) == 0) return DirectoryMade::made;
+    const int mkdir_error = errno;
+    PathStatus status {};
+    const bool followed = status_of(path, status) == 0;
+    const int stat_error = errno;
+    if (followed && (status.st_mode & S_IFMT) == S_IFDIR) return DirectoryMade::made;
+    // EEXIST says only that the name is taken; what takes it is the fault.
+    if (mkdir_error != EEXIST) {
+        if (error != nullptr) *error = mkdir_error;
+        return DirectoryMade::cannot_create;
+    }
+    if (followed) return DirectoryMade::not_a_directory;
+    // The name is there but leads to nothing: a link to a missing file.
+    if (stat_error == ENOENT || stat_error == ENOTDIR) return DirectoryMade::link_to_nothing;
+    if (error != nullptr) *error = stat_error;
+    return DirectoryMade::unresolved;
 }

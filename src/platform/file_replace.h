@@ -61,13 +61,21 @@ void report_leftover_new_files_with(LeftoverReporter reporter);
 // a symbolic link to nothing.
 bool regular_or_nothing(const std::string& path);
 
-// Whether something (a file, a directory, anything) is at path now.
-bool path_exists(const std::string& path);
-
 // Whether path is a directory now.
 bool is_directory(const std::string& path);
 
-// Makes the directory path unless it is one already. Returns false when it
-// is not a directory afterwards, and then sets error (when given) to the
-// errno value of the failed mkdir.
-bool make_directory(const std::string& path, int* error = nullptr);
+// What make_directory came to.
+enum class DirectoryMade {
+    made,             // a directory is at path now: made, or there already
+    cannot_create,    // nothing in the way, but mkdir failed (a missing parent, no right to write)
+    not_a_directory,  // a file, a FIFO, a device, or a link to one, is in the way
+    link_to_nothing,  // a symbolic link in the way that leads nowhere
+    unresolved,       // a name in the way that cannot be followed (a link loop)
+};
+
+// Makes the directory path unless it is one already. A name in the way
+// (mkdir's EEXIST) is looked at through its links, so that the failure
+// tells why it is no directory. On cannot_create, error (when given)
+// receives the errno value of the failed mkdir; on unresolved, that of the
+// failed stat (ELOOP for a link loop).
+DirectoryMade make_directory(const std::string& path, int* error = nullptr);

@@ -23,8 +23,10 @@ LanguageSource read_language_source(LanguageCode code)
     // The whole file, to see its first line end as well as its lines.
     std::vector<unsigned char> file_bytes;
     int error = 0;
-    switch (read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes, &error)) {
+    const WholeFileRead read = read_whole_regular_file(source.path.c_str(), SIZE_MAX, file_bytes, &error);
+    switch (read) {
     case WholeFileRead::missing:
+        source.error = error;
         if (const std::optional<std::vector<std::string>> names = list_directory(source_directory_name, &error)) {
             if (const std::string* other = name_in_other_case(*names, source_name_of(code))) {
                 source.name_in_other_case = *other;
@@ -40,10 +42,12 @@ LanguageSource read_language_source(LanguageCode code)
     case WholeFileRead::read_error:
         source.state = SourceState::unreadable;
         source.error = error;
+        source.opened = read == WholeFileRead::read_error;
         return source;
     case WholeFileRead::too_large:  // no limit is set: more than memory holds
         source.state = SourceState::unreadable;
         source.error = EFBIG;
+        source.opened = true;
         return source;
     case WholeFileRead::done:
         break;

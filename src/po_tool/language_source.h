@@ -39,7 +39,8 @@ enum class SourceState {
 struct LanguageSource {
     std::string path;  // as messages name it: "NLS/TANGLOR.FR"
     SourceState state = SourceState::missing;
-    int error = 0;  // unreadable: the errno value of the failed open or read
+    int error = 0;  // unreadable, missing: the errno value of the failed open or read
+    bool opened = false;  // unreadable: the file opened, and reading it failed
     std::vector<LanguageLine> lines;
     std::vector<CutLine> cut_lines;
     // Of a missing source: a file in NLS whose name differs from its name in

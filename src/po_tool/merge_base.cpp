@@ -108,7 +108,8 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
     MergeBaseResult result;
     std::vector<unsigned char> file;
     int error = 0;
-    switch (read_whole_regular_file(path.c_str(), 64u << 20, file, &error)) {
+    const WholeFileRead read = read_whole_regular_file(path.c_str(), 64u << 20, file, &error);
+    switch (read) {
     case WholeFileRead::missing:
         result.outcome = MergeBaseRead::missing;
         return result;
@@ -116,10 +117,12 @@ MergeBaseResult read_merge_base(const std::string& path, LanguageCode code)
     case WholeFileRead::read_error:
         result.outcome = MergeBaseRead::unreadable;
         result.error = error;
+        result.opened = read == WholeFileRead::read_error;
         return result;
     case WholeFileRead::too_large:
         result.outcome = MergeBaseRead::unreadable;
         result.error = EFBIG;
+        result.opened = true;
         return result;
     case WholeFileRead::not_regular:
         result.outcome = MergeBaseRead::unreadable;

@@ -91,6 +91,7 @@ struct MergeBaseResult {
     // unreadable: the errno value of the failed call; 0 when the path finds
     // no regular file (a directory, a FIFO, a device)
     int error = 0;
+    bool opened = false;  // unreadable: the file opened, and reading it failed
 };
 
 // The path of the merge base of the PO file at po_path: ".po" replaced by

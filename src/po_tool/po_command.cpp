@@ -89,7 +89,7 @@ ParseOutcome parse_po_arguments(std::span<const char* const> words, Command& com
     }
     if (was_given(parsed, opt_output)) {
         const std::string_view directory = value_of(parsed, opt_output);
-        if (directory.empty()) return usage_error(err, usage_error_text(po_tool_name, {UsageProblem::needs_value, "-o"}));
+        if (directory.empty()) return usage_error(err, usage_error_text(po_tool_name, {UsageProblem::needs_value, parsed.options[opt_output].name}));
         if (directory == "-") return usage_error(err, export_to_standard_output_problem());
         options.directory = std::string(directory);
     }

@@ -424,7 +424,6 @@ std::vector<LanguageCode> languages_to_export(const PoOptions& options, Problems
     return codes;
 }
 
-// Reads a source and its messages; reports why when it cannot.
 // Whether every text of messages can stand in a PO file; reports each that
 // cannot. Byte 0x04 is a glyph in the DOS code pages but, as U+0004,
 // gettext's separator of context and message in its catalogues: its tools
@@ -440,19 +439,22 @@ bool texts_fit_po(const std::vector<SourceMessage8>& messages, const LanguageSou
     return fit;
 }
 
-std::optional<std::vector<SourceMessage8>> read_messages(LanguageCode code, const PoOptions& options, bool is_reference,
-                                                         LanguageSource& source, const CodePage*& code_page,
-                                                         Problems& problems)
+// Reads English's source (code) into source and returns its messages, with
+// its code page in code_page; reports why when it cannot, a missing source
+// included (nothing is exported without English), and returns nothing.
+std::optional<std::vector<SourceMessage8>> read_reference_messages(LanguageCode code, const PoOptions& options,
+                                                                   LanguageSource& source, const CodePage*& code_page,
+                                                                   Problems& problems)
 {
     source = read_language_source(code);
     if (source_unusable(source, problems)) return std::nullopt;
     if (source.state == SourceState::missing) {
-        problems.error(place(source.path), is_reference ? cannot_open_reference_text() : cannot_open_source_text());
+        problems.error(place(source.path), cannot_open_reference_text(source.error));
         return std::nullopt;
     }
     if (!find_code_page(source, code_page_given_for(options, code), code_page, problems)) return std::nullopt;
     std::optional<std::vector<SourceMessage8>> messages =
-        source_messages_in_utf8(source, code_page, code, is_reference, true, problems);
+        source_messages_in_utf8(source, code_page, code, true, true, problems);
     if (messages && !texts_fit_po(*messages, source, problems)) return std::nullopt;
     return messages;
 }
@@ -493,7 +495,7 @@ bool export_language(LanguageCode code, const PoOptions& options, const std::vec
     std::optional<std::vector<const PoEntry*>> existing_by_id = std::vector<const PoEntry*>(65536);
     bool no_po_file = false;
     std::string po_bytes;
-    existing = read_po_file(po_path, problems, &po_bytes, &no_po_file);
+    existing = read_po_file(po_path, PoFileUse::exported, problems, &po_bytes, &no_po_file);
     if (!existing && !no_po_file) return failed();
     // A file of white space alone (emptied to be made anew, say) holds
     // nothing to keep: it is written as a new one. One with no message but
@@ -620,7 +622,7 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     const CodePage* reference_code_page = nullptr;
     const std::string template_path = path_in(options.directory, template_name);
     std::optional<std::vector<SourceMessage8>> reference_messages =
-        read_messages(reference_code, options, true, reference.source, reference_code_page, problems);
+        read_reference_messages(reference_code, options, reference.source, reference_code_page, problems);
     if (!reference_messages) {
         std::fputs(export_failed_line(template_path, problems.errors).c_str(), err);
         return 1;
@@ -629,9 +631,8 @@ int run_export(const PoOptions& options, std::FILE* out, std::FILE* err)
     for (const SourceMessage8& message : reference.messages) reference.order.push_back(message.id);
 
     int directory_error = 0;
-    if (!make_directory(options.directory, &directory_error)) {
-        problems.error(place(options.directory),
-                       cannot_make_directory_text(path_exists(options.directory), directory_error));
+    if (const DirectoryMade made = make_directory(options.directory, &directory_error); made != DirectoryMade::made) {
+        problems.error(place(options.directory), cannot_make_directory_text(made, directory_error));
         return 1;
     }
     const std::vector<PoEntry> template_po = template_entries(reference.messages, reference.source.path);

@@ -331,7 +331,7 @@ bool import_one(const std::string& po_path, const PoOptions& options, const Engl
         return false;
     };
     std::string po_bytes;
-    const std::optional<PoFile> po = read_po_file(po_path, problems, &po_bytes);
+    const std::optional<PoFile> po = read_po_file(po_path, PoFileUse::imported, problems, &po_bytes);
     if (!po) return failed();
     const PoEntry* header = header_of(*po);
 
@@ -528,22 +528,30 @@ int run_import(const PoOptions& options, std::FILE* out, std::FILE* err)
     Problems problems{err};
     const LanguageCode reference_code = *LanguageCode::from_argument(default_language_code);
     auto reference = std::make_unique<English>();
-    reference->source = read_language_source(reference_code);
-    if (source_unusable(reference->source, problems)) return 1;
-    if (reference->source.state == SourceState::missing) {
-        problems.error(place(reference->source.path), cannot_open_reference_text());
+    // Without English nothing is imported: each PO file given ends, as any
+    // other failed import does, with its line and English's errors.
+    const auto none_imported = [&] {
+        for (const std::string& po_path : options.po_files) {
+            std::fputs(import_failed_line(po_path, problems.errors).c_str(), err);
+        }
         return 1;
+    };
+    reference->source = read_language_source(reference_code);
+    if (source_unusable(reference->source, problems)) return none_imported();
+    if (reference->source.state == SourceState::missing) {
+        problems.error(place(reference->source.path), cannot_open_reference_text(reference->source.error));
+        return none_imported();
     }
     if (!find_code_page(reference->source, code_page_given_for(options, reference_code), reference->code_page,
                         problems)) {
-        return 1;
+        return none_imported();
     }
     // With its comments, which go into sources that lack their own: each must
     // be readable in English's code page, as export requires too, or it
     // would be copied as bytes that mean something else in the new source's.
     std::optional<std::vector<SourceMessage8>> messages = source_messages_in_utf8(
         reference->source, reference->code_page, reference_code, true, false, problems);
-    if (!messages) return 1;
+    if (!messages) return none_imported();
     reference->messages = std::move(*messages);
     for (const SourceMessage8& message : reference->messages) {
         reference->by_id[message.id] = &message;

@@ -60,8 +60,8 @@ std::optional<LanguageCode> language_of_locale(std::string_view name)
 
 } // namespace
 
-std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes_out,
-                                   bool* missing)
+std::optional<PoFile> read_po_file(const std::string& path, PoFileUse use, Problems& problems,
+                                   std::string* bytes_out, bool* missing)
 {
     std::string file;
     int error = 0;
@@ -71,7 +71,7 @@ std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, 
         return std::nullopt;
     }
     if (read != WholeFileRead::done) {
-        problems.error(place(path), po_file_unreadable_text(read, is_directory(path), error));
+        problems.error(place(path), po_file_unreadable_text(read, use, is_directory(path), error));
         return std::nullopt;
     }
     PoFile po = read_po(file);
@@ -258,7 +258,7 @@ bool read_base_for(const std::string& po_path, LanguageCode code, const PoEntry*
         problems.error(place(path), merge_base_of_other_language_text(read.language, code.c_str(), path));
         return false;
     case MergeBaseRead::unreadable:
-        problems.error(place(path), merge_base_unreadable_text(path, read.error));
+        problems.error(place(path), merge_base_unreadable_text(path, read.opened, read.error));
         return false;
     case MergeBaseRead::malformed:
         if (read.bad_line == 0) problems.error(place(path), merge_base_cut_short_text(path));

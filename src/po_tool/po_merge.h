@@ -7,6 +7,7 @@
 #include "po/po_reader.h"
 #include "po_tool/merge_base.h"
 #include "po_tool/po_command.h"
+#include "po_tool/po_messages.h"
 #include "po_tool/problems.h"
 
 #include <cstdint>
@@ -25,12 +26,13 @@ inline constexpr char code_page_header_field[] = "X-Kaldrun-Code-Page";
 inline constexpr std::size_t po_file_size_limit = std::size_t{64} << 20;
 
 // Reads the PO file at path: its syntax, a UTF-8 charset and UTF-8 bytes.
-// Returns nothing after reporting why it cannot be used. bytes, when given,
-// receives the file's bytes. missing, when given, is set instead of an
-// error reported when there is no file at path (anything else there that
-// cannot be read is an error).
-std::optional<PoFile> read_po_file(const std::string& path, Problems& problems, std::string* bytes = nullptr,
-                                   bool* missing = nullptr);
+// Returns nothing after reporting why it cannot be used, in the words of
+// the command that reads it (use). bytes, when given, receives the file's
+// bytes. missing, when given, is set instead of an error reported when
+// there is no file at path (anything else there that cannot be read is an
+// error).
+std::optional<PoFile> read_po_file(const std::string& path, PoFileUse use, Problems& problems,
+                                   std::string* bytes = nullptr, bool* missing = nullptr);
 
 // Whether po holds no current message: nothing but a header, comments or
 // obsolete entries, or nothing at all.

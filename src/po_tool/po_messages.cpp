@@ -19,7 +19,7 @@
 
 const char po_usage_text[] =
     "usage: kaldrun-po [-C DIR] export [--charset [XX=]CPnnn]...\n"
-    "                  [--force | --keep-source] [-o DIR] [XX ...]\n"
+    "                  [--force | --keep-source] [-o PO_DIR] [XX ...]\n"
     "       kaldrun-po [-C DIR] import [--charset [XX=]CPnnn]...\n"
     "                  [--force | --keep-source] [--lang XX] [--transliterate]\n"
     "                  PO_FILE...\n";
@@ -29,9 +29,9 @@ const char po_help_text[] =
     "Turns the language sources NLS/TANGLOR.XX of the current directory (DIR with\n"
     "-C) into gettext PO files for translators' editors and platforms, and back.\n"
     "\n"
-    "export  writes DIR/tanglor.pot, the template of the English messages, and\n"
-    "        DIR/xx.po for each language given (with no code: every source\n"
-    "        found, and every xx.po in DIR). An existing xx.po is brought up to\n"
+    "export  writes PO_DIR/tanglor.pot, the template of the English messages, and\n"
+    "        PO_DIR/xx.po for each language given (with no code: every source\n"
+    "        found, and every xx.po in PO_DIR). An existing xx.po is brought up to\n"
     "        date in place: its translations kept, new English messages added\n"
     "        untranslated, changed ones marked fuzzy, edits made in the source\n"
     "        since carried in. With no source yet, xx.po starts a new language.\n"
@@ -58,7 +58,7 @@ const char po_help_text[] =
     "                      drop the source's translations that the PO file leaves\n"
     "                      out\n"
     "  --keep-source       on a conflict, keep the source's text\n"
-    "  -o DIR, --output DIR\n"
+    "  -o PO_DIR, --output PO_DIR\n"
     "                      export: the directory of the PO files (default: po)\n"
     "  --lang XX           import: the language of the one PO file given\n"
     "  --transliterate     import: where the source's code page lacks them, write\n"
@@ -72,10 +72,10 @@ const char po_help_text[] =
     "  -h, --help          show this help\n"
     "  -V, --version       show the version\n"
     "\n"
-    "A value may also be joined to its option (--lang=fr, -oDIR, -CDIR); options\n"
-    "may follow the command and its operands; -- ends the options. Each option\n"
-    "but --charset is given once. Standard input and output are no PO file: '-'\n"
-    "is refused as a PO file to import and as -o's directory.\n"
+    "A value may also be joined to its option (--lang=fr, -oPO_DIR, -CDIR); options\n"
+    "may follow the command and its operands; -- ends the options. Each option but\n"
+    "--charset is given once. Standard input and output are no PO file: '-' is\n"
+    "refused as a PO file to import and as -o's directory.\n"
     "\n"
     "Code pages: CP437 CP737 CP775 CP850 CP852 CP855 CP857 CP858 CP860 CP861\n"
     "            CP862 CP863 CP865 CP866 CP869\n"
@@ -296,14 +296,15 @@ std::string note_line(std::string_view place, std::string_view text)
     return diagnostic_line(po_tool_name, place, DiagnosticLevel::note, text);
 }
 
-std::string cannot_open_source_text() { return "cannot be opened"; }
-
-std::string cannot_open_reference_text()
+std::string cannot_open_reference_text(int error)
 {
-    return "cannot be opened; the PO files are made from the English messages, and read against them";
+    return with_system_reason("cannot open", error) + "; the PO files are made from the English messages, and read against them";
 }
 
-std::string cannot_read_text(int error) { return with_system_reason("cannot be read", error); }
+std::string cannot_open_or_read_text(bool opened, int error)
+{
+    return with_system_reason(opened ? "cannot read" : "cannot open", error);
+}
 
 std::string source_not_regular_text()
 {
@@ -356,16 +357,28 @@ std::string repeated_in_source_text(std::string_view id, std::uint64_t first_lin
 }
 
 
-std::string cannot_make_directory_text(bool exists, int error)
+std::string cannot_make_directory_text(DirectoryMade failure, int error)
 {
-    return exists ? "is not a directory: give -o the directory to write the PO files into"
-                  : with_system_reason("cannot create this directory", error) +
-                        " (its parent must exist and be writable)";
+    constexpr const char* give_directory = "give -o the directory to write the PO files into";
+    switch (failure) {
+    case DirectoryMade::not_a_directory:
+        return std::string("is not a directory: ") + give_directory;
+    case DirectoryMade::link_to_nothing:
+        return std::string("is a symbolic link to nothing: ") + give_directory + ", or make the one it names";
+    case DirectoryMade::unresolved:
+        return with_system_reason("is a symbolic link that cannot be followed", error) + "; " + give_directory;
+    case DirectoryMade::made:
+    case DirectoryMade::cannot_create:
+        break;
+    }
+    return with_system_reason("cannot create this directory", error) + " (its parent must exist and be writable)";
 }
 
-std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error)
+std::string po_file_unreadable_text(WholeFileRead read, PoFileUse use, bool directory, int error)
 {
-    if (directory) return "is a directory: give the PO files themselves (po/fr.po)";
+    // Import reads the paths the user gave; export the one it writes.
+    if (directory && use == PoFileUse::imported) return "is a directory: give the PO files themselves (po/fr.po)";
+    if (directory) return "is a directory where export writes this language's PO file: move it away, or give -o another directory";
     switch (read) {
     case WholeFileRead::missing:
         return "no such file";
@@ -375,12 +388,13 @@ std::string po_file_unreadable_text(WholeFileRead read, bool directory, int erro
     case WholeFileRead::not_regular:
         return "is not a regular file (a FIFO, a device): kaldrun-po reads PO files, and writes them anew, as "
                "regular files only";
-    case WholeFileRead::done:
     case WholeFileRead::cannot_open:
+        return cannot_open_or_read_text(false, error);
+    case WholeFileRead::done:
     case WholeFileRead::read_error:
         break;
     }
-    return with_system_reason("cannot be read", error);
+    return cannot_open_or_read_text(true, error);
 }
 std::string cannot_list_po_sources_text(int error)
 {
@@ -543,9 +557,9 @@ std::string conflict_settled_text(std::string_view id, std::string_view taken_fr
            std::string(dropped_from) + (dropped_text.empty() ? std::string(" was none") : " was " + quoted(dropped_text));
 }
 
-std::string merge_base_unreadable_text(std::string_view path, int error)
+std::string merge_base_unreadable_text(std::string_view path, bool opened, int error)
 {
-    const std::string what = error != 0 ? with_system_reason("cannot be read", error)
+    const std::string what = error != 0 ? cannot_open_or_read_text(opened, error)
                                         : std::string("is not a regular file (a directory, a FIFO, a device)");
     return what + "; it records which side of each message was edited, so nothing is written without it: "
            "make it readable, or remove " +

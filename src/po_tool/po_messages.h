@@ -8,6 +8,7 @@
 #pragma once
 
 #include "codepage/code_page.h"
+#include "platform/file_replace.h"
 #include "platform/whole_file.h"
 #include "po/po_reader.h"
 
@@ -49,9 +50,11 @@ std::string warning_line(std::string_view place, std::string_view text);
 std::string note_line(std::string_view place, std::string_view text);
 
 // Sources.
-std::string cannot_open_source_text();
-std::string cannot_open_reference_text();
-std::string cannot_read_text(int error);
+// English's source that is not there, for the reason error of its open.
+std::string cannot_open_reference_text(int error);
+// A file that did not open (opened false) or opened and could not be
+// read, for the reason error.
+std::string cannot_open_or_read_text(bool opened, int error);
 // A source path that finds a directory, a FIFO or a device.
 std::string source_not_regular_text();
 // A missing source beside a file whose name differs from its own in case only.
@@ -64,9 +67,15 @@ std::string undefined_byte_text(std::string_view id, unsigned char byte, std::st
 std::string repeated_in_source_text(std::string_view id, std::uint64_t first_line);
 
 // export.
-std::string cannot_make_directory_text(bool exists, int error);
-// Why the PO file at a path could not be read.
-std::string po_file_unreadable_text(WholeFileRead read, bool directory, int error);
+// Why -o's directory is not there to write into (failure: anything but
+// made), error being the errno value that make_directory gave.
+std::string cannot_make_directory_text(DirectoryMade failure, int error);
+// What a PO file is read for: a file given to import, or the file of a
+// language that export brings up to date (or makes).
+enum class PoFileUse { imported, exported };
+// Why the PO file at a path, read for use, could not be read (directory:
+// a directory is at the path).
+std::string po_file_unreadable_text(WholeFileRead read, PoFileUse use, bool directory, int error);
 // failure is a ReplaceFailure; error the errno value replace_file gave
 // (none for not_a_file, where no call failed).
 std::string cannot_write_text(int failure, int error);
@@ -106,7 +115,7 @@ std::string po_written_line(std::string_view path, const PoWritten& written, std
 std::string po_language_differs_text(std::string_view by_header, std::string_view code);
 std::string unknown_recorded_code_page_text(std::string_view name);
 std::string merge_base_of_other_language_text(std::string_view language, std::string_view code, std::string_view path);
-std::string merge_base_unreadable_text(std::string_view path, int error);
+std::string merge_base_unreadable_text(std::string_view path, bool opened, int error);
 std::string po_older_than_base_text(std::string_view base_path);
 std::string merge_base_missing_text(std::string_view base_path);
 std::string po_names_two_bases_text(std::string_view base_path);

@@ -50,7 +50,7 @@ bool source_unusable(const LanguageSource& source, Problems& problems)
 {
     switch (source.state) {
     case SourceState::unreadable:
-        problems.error(place(source.path), cannot_read_text(source.error));
+        problems.error(place(source.path), cannot_open_or_read_text(source.opened, source.error));
         return true;
     case SourceState::not_regular:
         problems.error(place(source.path), source_not_regular_text());
