@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,7 +38,22 @@ struct NamesCase {
     std::vector<std::string> directories;
     std::vector<std::string> extra_sources;  // files in NLS, holding a copy of TANGLOR.FR
     std::vector<Step> steps;
+    // Words of the Linux output that Windows gives otherwise, each with the
+    // reason in the case's comment.
+    std::vector<std::pair<std::string, std::string>> windows_words = {};
 };
+
+// text with every Linux wording of names_case replaced by its Windows one.
+std::string in_windows_words(std::string text, const NamesCase& names_case)
+{
+    for (const auto& [linux_words, windows_words] : names_case.windows_words) {
+        for (std::size_t at = text.find(linux_words); at != std::string::npos;
+             at = text.find(linux_words, at + windows_words.size())) {
+            text.replace(at, linux_words.size(), windows_words);
+        }
+    }
+    return text;
+}
 
 // A case by its name in gtest's messages.
 void PrintTo(const NamesCase& names_case, std::ostream* stream) { *stream << names_case.name; }
@@ -93,10 +109,14 @@ const std::vector<NamesCase> names_cases = {
     {"dump_json_of_a_greek_catalogue", {"κατάλογος.lng"}, {}, {},
      {{"kaldrun-dump", {"--check", "--json", "κατάλογος.lng"}},
       {"kaldrun-dump", {"κατάλογος.lng", "Ελληνικά.lng"}}}},  // a usage error naming a word
+    // The code's bytes, upper-cased one by one, are no UTF-8: here the name
+    // is simply not there, while Windows, whose names are UTF-16, refuses it
+    // as a name no file can have (and never takes it for a missing file).
     {"check_json_of_a_greek_source_name", {}, {}, {"TANGLOR.Ω"},
      {{"kaldrun-check", {"--json"}},
       {"kaldrun-check", {}},
-      {"kaldrun-check", {"--json", "Ωμ"}}}},  // four bytes, no code: a usage error naming it
+      {"kaldrun-check", {"--json", "Ωμ"}}},  // four bytes, no code: a usage error naming it
+     {{"unreadable: the source is missing", "unreadable: cannot open: Invalid argument"}}},
     {"po_export_and_import_through_a_cyrillic_directory", {}, {"дир"}, {},
      {{"kaldrun-po", {"export", "-o", "дир/po"}},
       {"kaldrun-po", {"import", "дир/po/fr.po", "дир/po/pl.po"}},
@@ -131,8 +151,10 @@ TEST_P(WindowsNames, SameAsHere)
         std::vector<std::string> wine_words{(fs::path(windows_directory) / (step.tool + ".exe")).string()};
         wine_words.insert(wine_words.end(), step.words.begin(), step.words.end());
         const ProgramResult on_windows = run_program(wine, wine_words, windows.path());
-        EXPECT_EQ(with_linux_source_paths(on_windows.standard_output), with_carriage_returns(on_linux.standard_output));
-        EXPECT_EQ(with_linux_source_paths(on_windows.standard_error), with_carriage_returns(on_linux.standard_error));
+        EXPECT_EQ(with_linux_source_paths(on_windows.standard_output),
+                  with_carriage_returns(in_windows_words(on_linux.standard_output, names_case)));
+        EXPECT_EQ(with_linux_source_paths(on_windows.standard_error),
+                  with_carriage_returns(in_windows_words(on_linux.standard_error, names_case)));
         EXPECT_EQ(on_windows.exit_status, on_linux.exit_status);
     }
     EXPECT_EQ(files_under(windows.path()), files_under(here.path()));
