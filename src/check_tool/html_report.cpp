@@ -2,6 +2,7 @@
 
 #include "check/finding_text.h"
 #include "check/id_ranges.h"
+#include "check_tool/check_messages.h"
 #include "catalogue/catalogue_text.h"
 
 #include <algorithm>
@@ -253,8 +254,10 @@ std::string html_status_page(const CheckReport& report)
         "<title>Translation status</title>\n<style>";
     html += page_style;
     html += "</style>\n</head>\n<body>\n<h1>Translation status</h1>\n";
-    html += "<p>" + counted(report.errors, "error") + ", " + counted(report.warnings, "warning") + " in "
-            + counted(report.languages.size(), "language") + ".";
+    // The text report's totals line, its line end made the sentence's stop.
+    std::string totals = totals_text(report.errors, report.warnings, report.languages.size());
+    if (!totals.empty() && totals.back() == '\n') totals.pop_back();
+    html += "<p>" + totals + ".";
     if (reference == nullptr) html += " No English source: nothing was compared.";
     html += "</p>\n<p class=\"legend\"><span class=\"ok\"></span>translated<span class=\"bad\"></span>with errors"
             "<span class=\"gap\"></span>missing</p>\n";
