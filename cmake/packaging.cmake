@@ -1,7 +1,9 @@
-# What `cmake --install` puts where, and the packages CPack makes of it:
-# on Linux a Debian package and a .tar.gz, in the Windows build a .zip.
-# The `package` workflow preset makes all three into <build>/packages.
+# What `cmake --install` puts where, and the packages CPack makes of it: on
+# Linux a Debian package, or in a static build (KALDRUN_STATIC) the .tar.gz
+# to unpack anywhere; in the Windows build a .zip. The `package` workflow
+# preset makes all three into <build>/packages, each from a build of its own.
 include(GNUInstallDirs)
+include(cmake/reproducible_packages.cmake)
 
 set(KALDRUN_TOOLS kaldrun kaldrun-dump kaldrun-check kaldrun-po)
 set(KALDRUN_MANUAL_PAGES man/kaldrun.1 man/kaldrun-dump.1 man/kaldrun-check.1 man/kaldrun-po.1 man/kaldrun.5)
@@ -41,6 +43,16 @@ if(WIN32)
 endif()
 
 install(TARGETS ${KALDRUN_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cpack's, or `cmake --install --strip`) strips as
+# Debian's package tools do: also the compilers' names and versions, in the
+# section .comment, which nothing reads.
+find_program(KALDRUN_OBJCOPY objcopy REQUIRED)
+foreach(tool IN LISTS KALDRUN_TOOLS)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${KALDRUN_OBJCOPY}\" --remove-section=.comment
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${tool}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 
 # Manual pages and the changelog are installed compressed, as man expects
 # the pages and Debian requires both: gzip -9n leaves out the name and time,
@@ -90,7 +102,13 @@ install(FILES ${CMAKE_BINARY_DIR}/cmake-package/kaldrunConfig.cmake
     DESTINATION ${KALDRUN_CMAKE_DIR})
 install(FILES cmake/kaldrun.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/kaldrun)
 
-set(CPACK_GENERATOR DEB TGZ)
+# The .tar.gz holds the static programs, which run on any x86-64 Linux; the
+# .deb the programs linked against the system's libraries, as Debian wants.
+if(KALDRUN_STATIC)
+    set(CPACK_GENERATOR TGZ)
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_PACKAGE_FILE_NAME ${KALDRUN_LINUX_PACKAGE_NAME})
 set(CPACK_DEBIAN_FILE_NAME ${KALDRUN_DEBIAN_PACKAGE_NAME}.deb)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The kaldrun authors <kaldrun@example.org>")

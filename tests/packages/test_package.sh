@@ -5,7 +5,8 @@
 # the list of files in the package. The other tools of the package must run
 # on the example too and answer --version with VERSION, each manual page of a
 # Linux package must be the page its name says, compressed, and render without
-# a warning, and the packaged kaldrun must need no library but the C library.
+# a warning; the .deb's kaldrun must need no library but the C library, the
+# .tar.gz's programs none at all; lintian must find nothing in the .deb.
 # find_package(kaldrun) must work with a Linux package's unpacked files as
 # its prefix.
 #
@@ -65,10 +66,22 @@ deb)
     # all but kaldrun.
     [[ $depends == *"libc6 (>="* ]] || fail "Depends does not name libc6: $depends"
     [[ $depends == *"libstdc++6"* ]] || fail "Depends does not name libstdc++6: $depends"
-    if ! lintian --fail-on error "$package" > "$scratch/lintian" 2>&1; then
-        fail "lintian reports an error:"
-    fi
-    grep -v 'running with root privileges' "$scratch/lintian" || true
+    # lintian with every tag shown, the informational (-I), experimental
+    # (-E) and pedantic ones included, must find nothing: no error, no
+    # warning, no hardening tag. An informational tag that a change brings
+    # may be accepted here, each with the reason why it cannot or need not be
+    # mended; today there is none.
+    accepted_tags=()
+    lintian -I -E --pedantic "$package" > "$scratch/lintian" 2>&1 || fail "lintian exited with status $?"
+    while read -r line; do
+        [[ $line == 'running with root privileges'* ]] && continue
+        tag=$(awk '{ print $3 }' <<< "$line")
+        accepted=no
+        for accepted_tag in "${accepted_tags[@]}"; do
+            [[ $line == I:* && $tag == "$accepted_tag" ]] && accepted=yes
+        done
+        [ $accepted = yes ] && echo "lintian (accepted): $line" || fail "lintian: $line"
+    done < "$scratch/lintian"
     ;;
 tgz)
     tar -xzf "$package" -C "$unpacked"
@@ -102,17 +115,51 @@ zip)
     ;;
 esac
 
-# In a Linux package, kaldrun needs the C library alone (and its loader),
-# checked as in the build. Every manual page is a gzip file that groff renders
+# In the .deb, kaldrun needs the C library alone (and its loader), checked as
+# in the build. The .tar.gz's programs are static, so that they run on any
+# x86-64 Linux: no program interpreter, no shared library, and no newer
+# kernel than 3.2 asked for in their ABI tag (glibc's minimum for x86-64,
+# older than that of every system with glibc 2.17, such as RHEL 7). Run as
+# root, each is also run where no library exists at all: in an empty
+# directory as its root. Every manual page is a gzip file that groff renders
 # without a warning, in the directory of the section that its title line
 # names, under that title's name: the list of files alone would not see a
 # page installed under another page's name, or not compressed.
-if [ "$kind" != zip ]; then
+if [ "$kind" = deb ]; then
     if ! cmake -D READELF=readelf -D PROGRAM="$bin/kaldrun" -P "$tests/check_needed_libraries.cmake" \
         > "$scratch/needed" 2>&1; then
         fail "the packaged kaldrun needs more than the C library:"
         cat "$scratch/needed"
     fi
+fi
+if [ "$kind" = tgz ]; then
+    for program in "$bin"/*; do
+        name=$(basename "$program")
+        readelf --program-headers "$program" | grep -q INTERP && fail "$name asks for a program interpreter"
+        readelf --dynamic "$program" | grep -q NEEDED && fail "$name needs a shared library"
+        kernel=$(readelf --notes "$program" | sed -n 's/.*OS: Linux, ABI: \([0-9.]*\).*/\1/p')
+        [ -n "$kernel" ] || fail "$name has no ABI tag"
+        [ "$(printf '%s\n' "$kernel" 3.2.0 | sort -V | tail -n 1)" = 3.2.0 ] \
+            || fail "$name asks for Linux $kernel, newer than 3.2.0"
+        echo "$name: static, for Linux $kernel or later"
+    done
+    if [ "$(id -u)" -eq 0 ]; then
+        root=$scratch/empty-root
+        mkdir -p "$root/NLS"
+        cp "$bin"/* "$root/"
+        cp "$examples"/NLS/* "$root/NLS/"
+        for command in "/kaldrun en fr pl" "/kaldrun-check" "/kaldrun-dump --check tanglor.lng" \
+            "/kaldrun-po export -o po"; do
+            # shellcheck disable=SC2086
+            chroot "$root" $command > "$scratch/output" 2>&1 || { fail "$command failed where no library exists:"; cat "$scratch/output"; }
+        done
+        cmp -s "$root/tanglor.lng" "$expected/tanglor.lng" \
+            || fail "the tanglor.lng made where no library exists differs from expected/tanglor.lng"
+    else
+        echo "not run where no library exists: that needs root (chroot)"
+    fi
+fi
+if [ "$kind" != zip ]; then
     pages=$(find "$unpacked" -path '*/share/man/man*/*.gz' | LC_ALL=C sort)
     [ -n "$pages" ] || fail "no manual page in the package"
     for page in $pages; do
