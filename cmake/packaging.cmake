@@ -48,11 +48,14 @@ install(TARGETS ${KALDRUN_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 find_program(KALDRUN_GZIP gzip REQUIRED)
 set(compressed_files "")
 # Compresses source (a path) into build_copy.gz, installed into destination.
+# The build copy has the project's address where source has
+# @KALDRUN_HOMEPAGE@ (configure_file, which configures again when source
+# changes); gzip keeps it, as the rule's input.
 function(install_compressed source build_copy destination)
+    configure_file(${source} ${build_copy} @ONLY)
     add_custom_command(OUTPUT ${build_copy}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${build_copy}
-        COMMAND ${KALDRUN_GZIP} -9nf ${build_copy}
-        DEPENDS ${source}
+        COMMAND ${KALDRUN_GZIP} -9nkf ${build_copy}
+        DEPENDS ${build_copy}
         VERBATIM)
     install(FILES ${build_copy}.gz DESTINATION ${destination})
     set(compressed_files ${compressed_files} ${build_copy}.gz PARENT_SCOPE)
@@ -93,7 +96,8 @@ install(FILES cmake/kaldrun.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/kaldrun)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_FILE_NAME ${KALDRUN_LINUX_PACKAGE_NAME})
 set(CPACK_DEBIAN_FILE_NAME ${KALDRUN_DEBIAN_PACKAGE_NAME}.deb)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The kaldrun authors <kaldrun@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KALDRUN_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KALDRUN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The synopsis is the summary above; CPack indents each line of this text.

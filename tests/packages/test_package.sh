@@ -7,18 +7,25 @@
 # Linux package must be the page its name says, compressed, and render without
 # a warning, and the packaged kaldrun must need no library but the C library.
 # find_package(kaldrun) must work with a Linux package's unpacked files as
-# its prefix.
+# its prefix. The manual pages and the Windows README must name the
+# project's address, and the .deb its maintainer.
 #
 #   test_package.sh deb PACKAGE VERSION    a .deb (dpkg-deb -x), then lintian
 #   test_package.sh tgz PACKAGE VERSION    a .tar.gz (tar)
 #   test_package.sh zip PACKAGE VERSION WINE WINEPREFIX
 #                                          a Windows .zip (unzip), its .exe under wine
 #
+# The environment names what the build was configured with (ctest sets it):
+# KALDRUN_HOMEPAGE, the address that the pages must name, and
+# KALDRUN_MAINTAINER, the .deb's maintainer and the changelog's.
+#
 # With KALDRUN_BLESS=1, a difference rewrites the expected file instead of
 # failing (after a deliberate change of the example or of the package).
 set -euo pipefail
 
 kind=$1 package=$2 version=$3
+homepage=${KALDRUN_HOMEPAGE:?the project address the pages must name, from the build}
+maintainer=${KALDRUN_MAINTAINER:?the maintainer of the packages, from the build}
 tests=$(cd "$(dirname "$0")/.." && pwd)
 expected=$tests/packages/expected
 scratch=$(mktemp -d)
@@ -87,6 +94,7 @@ zip)
         perl -ne '$bad++ unless /\r\n\z/; END { exit($bad ? 1 : 0) }' "$bin/$text" \
             || fail "$text has a line that does not end in CR LF"
     done
+    grep -qxF "  $homepage"$'\r' "$bin/README.txt" || fail "README.txt does not name the address $homepage"
     [ -d "$WINEPREFIX" ] || "$wine" wineboot --init > /dev/null 2>&1
     # A server that stays until the end of the test: one that quits after 3
     # idle seconds can fail a run that starts just then ("Connection reset").
@@ -129,7 +137,12 @@ if [ "$kind" != zip ]; then
             fail "groff warns about $name.gz:"
             cat "$scratch/groff"
         fi
+        grep -qxF ".UR $homepage" "$scratch/page" || fail "$name.gz does not name the project's address $homepage"
     done
+fi
+if [ "$kind" = deb ]; then
+    [ "$(dpkg-deb -f "$package" Maintainer)" = "$maintainer" ] || fail "the Maintainer field is not $maintainer"
+    [ "$(dpkg-deb -f "$package" Homepage)" = "$homepage" ] || fail "the Homepage field is not $homepage"
 fi
 
 (cd "$unpacked" && find . -type f | sed 's|^\./[^/]*-linux-x86_64/|./|; s|^\./[^/]*-windows-x86_64/|./|' | LC_ALL=C sort) \
