@@ -34,6 +34,8 @@ if(WIN32)
     install_windows_text(LICENSE LICENSE.txt)
     install_windows_text(packaging/README-windows.txt README.txt)
     install_windows_text(packaging/THIRD-PARTY-NOTICES-windows.txt THIRD-PARTY-NOTICES.txt)
+    # The manual pages as HTML, in the folder manual.
+    include(cmake/manual_html.cmake)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${KALDRUN_WINDOWS_PACKAGE_NAME})
     include(CPack)
