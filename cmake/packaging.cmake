@@ -69,8 +69,11 @@ foreach(page IN LISTS KALDRUN_MANUAL_PAGES)
     install_compressed(${PROJECT_SOURCE_DIR}/${page} ${CMAKE_BINARY_DIR}/man/${name}
         ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
-# Debian's changelog names the package's version: the project's one version.
-configure_file(packaging/debian-changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog.in @ONLY)
+# Debian's changelog: the newest entry of NEWS.md, which must be for the
+# project's one version.
+include(cmake/debian_changelog.cmake)
+kaldrun_debian_changelog(${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_VERSION} "${KALDRUN_MAINTAINER}"
+    ${CMAKE_BINARY_DIR}/packaging/changelog.in)
 install_compressed(${CMAKE_BINARY_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
     ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})

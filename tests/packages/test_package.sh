@@ -8,8 +8,9 @@
 # a warning, and the packaged kaldrun must need no library but the C library.
 # find_package(kaldrun) must work with a Linux package's unpacked files as
 # its prefix. The manual pages and the Windows README must name the
-# project's address, and the .deb its maintainer; the Windows .zip must hold
-# the manual as HTML pages whose links lead to one another.
+# project's address, and the .deb its maintainer; a Linux package's
+# changelog must be NEWS.md's newest entry; the Windows .zip must hold the
+# manual as HTML pages whose links lead to one another.
 #
 #   test_package.sh deb PACKAGE VERSION    a .deb (dpkg-deb -x), then lintian
 #   test_package.sh tgz PACKAGE VERSION    a .tar.gz (tar)
@@ -211,9 +212,38 @@ if [ "$kind" != zip ]; then
         grep -qxF ".UR $homepage" "$scratch/page" || fail "$name.gz does not name the project's address $homepage"
     done
 fi
+
+# A Linux package's changelog is NEWS.md's newest entry as a Debian changelog:
+# the package's version, a "  * " line for each of the entry's points, lines
+# under 80 columns, and a trailer with the maintainer and the entry's own
+# date. The .deb names the maintainer and the address in its fields, and
+# lintian, told everything, has nothing to say about the changelog.
+if [ "$kind" != zip ]; then
+    changelog=$(find "$unpacked" -path '*/share/doc/kaldrun/changelog.gz')
+    if [ -z "$changelog" ] || ! gzip -dc "$changelog" > "$scratch/changelog" 2> /dev/null; then
+        fail "no changelog.gz that gzip opens in share/doc/kaldrun"
+        : > "$scratch/changelog"
+    fi
+    news_date=$(sed -n 's/^## [^ ]* (\(.*\))$/\1/p' "$sources/NEWS.md" | head -n 1)
+    points=$(awk '/^## / { entry++; next } entry == 1 && /^- / { points++ } END { print points + 0 }' "$sources/NEWS.md")
+    first_line="kaldrun ($version) unstable; urgency=medium"
+    trailer=" -- $maintainer  $(LC_ALL=C date -R -u -d "$news_date 00:00 UTC")"
+    [ "$(head -n 1 "$scratch/changelog")" = "$first_line" ] \
+        || fail "the changelog does not start with '$first_line'"
+    [ "$(tail -n 1 "$scratch/changelog")" = "$trailer" ] \
+        || fail "the changelog's last line is not '$trailer' (the maintainer, and NEWS.md's date): $(tail -n 1 "$scratch/changelog")"
+    [ "$(grep -c '^  \* ' "$scratch/changelog")" = "$points" ] \
+        || fail "the changelog does not list the $points points of NEWS.md's newest entry"
+    awk 'length($0) >= 80 { print "changelog line " NR " is " length($0) " columns wide"; wide = 1 } END { exit wide }' \
+        "$scratch/changelog" || fail "the changelog has lines of 80 columns or more"
+fi
 if [ "$kind" = deb ]; then
     [ "$(dpkg-deb -f "$package" Maintainer)" = "$maintainer" ] || fail "the Maintainer field is not $maintainer"
     [ "$(dpkg-deb -f "$package" Homepage)" = "$homepage" ] || fail "the Homepage field is not $homepage"
+    lintian -I -E --pedantic "$package" > "$scratch/lintian-all" 2>&1 || true
+    if grep -E '^[A-Z]: kaldrun: [^ ]*changelog' "$scratch/lintian-all"; then
+        fail "lintian complains about the changelog"
+    fi
 fi
 
 (cd "$unpacked" && find . -type f | sed 's|^\./[^/]*-linux-x86_64/|./|; s|^\./[^/]*-windows-x86_64/|./|' | LC_ALL=C sort) \
