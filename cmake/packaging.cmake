@@ -36,6 +36,8 @@ if(WIN32)
     install_windows_text(LICENSE LICENSE.txt)
     install_windows_text(packaging/README-windows.txt README.txt)
     install_windows_text(packaging/THIRD-PARTY-NOTICES-windows.txt THIRD-PARTY-NOTICES.txt)
+    # The manual pages as HTML, in the folder manual.
+    include(cmake/manual_html.cmake)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${KALDRUN_WINDOWS_PACKAGE_NAME})
     include(CPack)
@@ -60,11 +62,14 @@ endforeach()
 find_program(KALDRUN_GZIP gzip REQUIRED)
 set(compressed_files "")
 # Compresses source (a path) into build_copy.gz, installed into destination.
+# The build copy has the project's address where source has
+# @KALDRUN_HOMEPAGE@ (configure_file, which configures again when source
+# changes); gzip keeps it, as the rule's input.
 function(install_compressed source build_copy destination)
+    configure_file(${source} ${build_copy} @ONLY)
     add_custom_command(OUTPUT ${build_copy}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${build_copy}
-        COMMAND ${KALDRUN_GZIP} -9nf ${build_copy}
-        DEPENDS ${source}
+        COMMAND ${KALDRUN_GZIP} -9nkf ${build_copy}
+        DEPENDS ${build_copy}
         VERBATIM)
     install(FILES ${build_copy}.gz DESTINATION ${destination})
     set(compressed_files ${compressed_files} ${build_copy}.gz PARENT_SCOPE)
@@ -76,8 +81,11 @@ foreach(page IN LISTS KALDRUN_MANUAL_PAGES)
     install_compressed(${PROJECT_SOURCE_DIR}/${page} ${CMAKE_BINARY_DIR}/man/${name}
         ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
-# Debian's changelog names the package's version: the project's one version.
-configure_file(packaging/debian-changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog.in @ONLY)
+# Debian's changelog: the newest entry of NEWS.md, which must be for the
+# project's one version.
+include(cmake/debian_changelog.cmake)
+kaldrun_debian_changelog(${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_VERSION} "${KALDRUN_MAINTAINER}"
+    ${CMAKE_BINARY_DIR}/packaging/changelog.in)
 install_compressed(${CMAKE_BINARY_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
     ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
@@ -111,7 +119,8 @@ else()
 endif()
 set(CPACK_PACKAGE_FILE_NAME ${KALDRUN_LINUX_PACKAGE_NAME})
 set(CPACK_DEBIAN_FILE_NAME ${KALDRUN_DEBIAN_PACKAGE_NAME}.deb)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The kaldrun authors <kaldrun@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KALDRUN_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KALDRUN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The synopsis is the summary above; CPack indents each line of this text.

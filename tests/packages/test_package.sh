@@ -8,19 +8,29 @@
 # a warning; the .deb's kaldrun must need no library but the C library, the
 # .tar.gz's programs none at all; lintian must find nothing in the .deb.
 # find_package(kaldrun) must work with a Linux package's unpacked files as
-# its prefix.
+# its prefix. The manual pages and the Windows README must name the
+# project's address, and the .deb its maintainer; a Linux package's
+# changelog must be NEWS.md's newest entry; the Windows .zip must hold the
+# manual as HTML pages whose links lead to one another.
 #
 #   test_package.sh deb PACKAGE VERSION    a .deb (dpkg-deb -x), then lintian
 #   test_package.sh tgz PACKAGE VERSION    a .tar.gz (tar)
 #   test_package.sh zip PACKAGE VERSION WINE WINEPREFIX
 #                                          a Windows .zip (unzip), its .exe under wine
 #
+# The environment names what the build was configured with (ctest sets it):
+# KALDRUN_HOMEPAGE, the address that the pages must name, and
+# KALDRUN_MAINTAINER, the .deb's maintainer and the changelog's.
+#
 # With KALDRUN_BLESS=1, a difference rewrites the expected file instead of
 # failing (after a deliberate change of the example or of the package).
 set -euo pipefail
 
 kind=$1 package=$2 version=$3
+homepage=${KALDRUN_HOMEPAGE:?the project address the pages must name, from the build}
+maintainer=${KALDRUN_MAINTAINER:?the maintainer of the packages, from the build}
 tests=$(cd "$(dirname "$0")/.." && pwd)
+sources=$(dirname "$tests")
 expected=$tests/packages/expected
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -50,6 +60,74 @@ must_run() {
     if ! "$@" > "$scratch/output" 2>&1; then
         fail "exit status $? from: $*"
         cat "$scratch/output"
+    fi
+}
+
+# The manual as HTML in the folder manual of the Windows .zip: for every page
+# of man/ a file NAME.SECTION.html that is an HTML page titled as that page,
+# and that names the project's address; every link of the folder's pages
+# leads to a file of the folder, and to an id in it, or to that address;
+# no reference to a page of the manual is left without its link, and every
+# page links to another; index.html links to every page.
+check_html_manual() {
+    local manual=$1 source name title page
+    local pages=()
+    for source in "$sources"/man/*.[1-9]; do
+        name=$(basename "$source")
+        pages+=("$name")
+        page=$manual/$name.html
+        if [ ! -s "$page" ]; then
+            fail "manual/$name.html is missing or empty"
+            continue
+        fi
+        title="$(echo "${name%.*}" | tr a-z A-Z)(${name##*.})"
+        [ "$(head -n 1 "$page")" = "<!DOCTYPE html>" ] || fail "manual/$name.html does not start as an HTML page"
+        grep -qF "<title>$title</title>" "$page" || fail "manual/$name.html is not titled $title"
+        grep -qF "href=\"$homepage\"" "$page" || fail "manual/$name.html does not link to the address $homepage"
+        grep -qF "href=\"index.html\"" "$page" || fail "manual/$name.html does not link to the index"
+    done
+    for name in "${pages[@]}"; do
+        grep -qF "href=\"$name.html\"" "$manual/index.html" || fail "manual/index.html does not link to $name.html"
+    done
+    if ! perl -e '
+        my ($manual, $homepage, @pages) = @ARGV;
+        my %is_page = map { $_ => 1 } @pages;
+        my $bad = 0;
+        sub complain { print "$_[0]\n"; $bad = 1; }
+        opendir(my $folder, $manual) or die "$manual: $!";
+        my @files = sort grep { /\.html\z/ } readdir($folder);
+        my (%ids, %files);
+        for my $file (@files) {
+            open(my $in, "<", "$manual/$file") or die "$file: $!";
+            local $/;
+            my $html = <$in>;
+            $ids{$file} = { map { $_ => 1 } $html =~ /\bid="([^"]*)"/g };
+            $files{$file} = $html;
+        }
+        for my $file (@files) {
+            my $html = $files{$file};
+            my $to_pages = 0;
+            for my $href ($html =~ /\bhref="([^"]*)"/g) {
+                next if $href eq $homepage;
+                my ($target, $id) = $href =~ /\A([^#]*)(?:#(.*))?\z/;
+                $target = $file if $target eq "";
+                if ($href =~ m{\A[a-z]+:} || $target =~ m{/} || !-f "$manual/$target") {
+                    complain("manual/$file: a link that leads to no file of the folder: $href");
+                } elsif (defined $id && !($ids{$target} && $ids{$target}{$id})) {
+                    complain("manual/$file: a link to an id that $target lacks: $href");
+                }
+                $to_pages++ if $target ne $file && $target =~ /\.[1-9]\.html\z/;
+            }
+            complain("manual/$file links to no other page") if $file ne "index.html" && $to_pages == 0;
+            (my $unlinked = $html) =~ s{<a [^>]*><b>[^<]*</b>\([1-9]\)</a>}{}g;
+            while ($unlinked =~ m{<b>([^<]*)</b>\(([1-9])\)}g) {
+                complain("manual/$file: a reference without its link: $1($2)") if $is_page{"$1.$2"};
+            }
+        }
+        exit $bad;
+    ' "$manual" "$homepage" "${pages[@]}" > "$scratch/links" 2>&1; then
+        fail "the manual's links:"
+        cat "$scratch/links"
     fi
 }
 
@@ -100,6 +178,8 @@ zip)
         perl -ne '$bad++ unless /\r\n\z/; END { exit($bad ? 1 : 0) }' "$bin/$text" \
             || fail "$text has a line that does not end in CR LF"
     done
+    grep -qxF "  $homepage"$'\r' "$bin/README.txt" || fail "README.txt does not name the address $homepage"
+    check_html_manual "$bin/manual"
     [ -d "$WINEPREFIX" ] || "$wine" wineboot --init > /dev/null 2>&1
     # A server that stays until the end of the test: one that quits after 3
     # idle seconds can fail a run that starts just then ("Connection reset").
@@ -176,7 +256,41 @@ if [ "$kind" != zip ]; then
             fail "groff warns about $name.gz:"
             cat "$scratch/groff"
         fi
+        grep -qxF ".UR $homepage" "$scratch/page" || fail "$name.gz does not name the project's address $homepage"
     done
+fi
+
+# A Linux package's changelog is NEWS.md's newest entry as a Debian changelog:
+# the package's version, a "  * " line for each of the entry's points, lines
+# under 80 columns, and a trailer with the maintainer and the entry's own
+# date. The .deb names the maintainer and the address in its fields, and
+# lintian, told everything, has nothing to say about the changelog.
+if [ "$kind" != zip ]; then
+    changelog=$(find "$unpacked" -path '*/share/doc/kaldrun/changelog.gz')
+    if [ -z "$changelog" ] || ! gzip -dc "$changelog" > "$scratch/changelog" 2> /dev/null; then
+        fail "no changelog.gz that gzip opens in share/doc/kaldrun"
+        : > "$scratch/changelog"
+    fi
+    news_date=$(sed -n 's/^## [^ ]* (\(.*\))$/\1/p' "$sources/NEWS.md" | head -n 1)
+    points=$(awk '/^## / { entry++; next } entry == 1 && /^- / { points++ } END { print points + 0 }' "$sources/NEWS.md")
+    first_line="kaldrun ($version) unstable; urgency=medium"
+    trailer=" -- $maintainer  $(LC_ALL=C date -R -u -d "$news_date 00:00 UTC")"
+    [ "$(head -n 1 "$scratch/changelog")" = "$first_line" ] \
+        || fail "the changelog does not start with '$first_line'"
+    [ "$(tail -n 1 "$scratch/changelog")" = "$trailer" ] \
+        || fail "the changelog's last line is not '$trailer' (the maintainer, and NEWS.md's date): $(tail -n 1 "$scratch/changelog")"
+    [ "$(grep -c '^  \* ' "$scratch/changelog")" = "$points" ] \
+        || fail "the changelog does not list the $points points of NEWS.md's newest entry"
+    awk 'length($0) >= 80 { print "changelog line " NR " is " length($0) " columns wide"; wide = 1 } END { exit wide }' \
+        "$scratch/changelog" || fail "the changelog has lines of 80 columns or more"
+fi
+if [ "$kind" = deb ]; then
+    [ "$(dpkg-deb -f "$package" Maintainer)" = "$maintainer" ] || fail "the Maintainer field is not $maintainer"
+    [ "$(dpkg-deb -f "$package" Homepage)" = "$homepage" ] || fail "the Homepage field is not $homepage"
+    lintian -I -E --pedantic "$package" > "$scratch/lintian-all" 2>&1 || true
+    if grep -E '^[A-Z]: kaldrun: [^ ]*changelog' "$scratch/lintian-all"; then
+        fail "lintian complains about the changelog"
+    fi
 fi
 
 (cd "$unpacked" && find . -type f | sed 's|^\./[^/]*-linux-x86_64/|./|; s|^\./[^/]*-windows-x86_64/|./|' | LC_ALL=C sort) \
