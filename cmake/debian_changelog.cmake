@@ -89,10 +89,14 @@ function(kaldrun_debian_changelog news version maintainer output)
     endif()
     file(READ "${news}" content)
     # The text is walked as a CMake list of lines, in which ';' would split a
-    # line and '[' ']' would join lines: they stand as control bytes meanwhile.
+    # line, '[' ']' would join lines, and a backslash would escape the ';'
+    # that follows it (at the end of a line, or before a space once the words
+    # are split): they stand as control bytes meanwhile.
     string(ASCII 1 semicolon)
     string(ASCII 2 open_bracket)
     string(ASCII 3 close_bracket)
+    string(ASCII 4 backslash)
+    string(REPLACE "\\" "${backslash}" content "${content}")
     string(REPLACE ";" "${semicolon}" content "${content}")
     string(REPLACE "[" "${open_bracket}" content "${content}")
     string(REPLACE "]" "${close_bracket}" content "${content}")
@@ -160,6 +164,7 @@ function(kaldrun_debian_changelog news version maintainer output)
     string(REPLACE "${semicolon}" ";" changelog "${changelog}")
     string(REPLACE "${open_bracket}" "[" changelog "${changelog}")
     string(REPLACE "${close_bracket}" "]" changelog "${changelog}")
+    string(REPLACE "${backslash}" "\\" changelog "${changelog}")
     file(WRITE "${output}" "${changelog}")
     if(NOT CMAKE_SCRIPT_MODE_FILE)
         # A new entry in NEWS.md configures again.

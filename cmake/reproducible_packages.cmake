@@ -1,7 +1,7 @@
 # The same sources give the same packages, byte for byte: cpack dates every
-# file by the last commit (cpack_source_date.cmake) and rewrites its .tar.gz
-# and .zip archives with sorted members owned by root
-# (cpack_canonical_archives.cmake). The programs themselves are made
+# file by the last commit (cpack_source_date.cmake) and rewrites its .tar.gz,
+# .zip and .deb with sorted members owned by root, whose permissions are 0755
+# or 0644 whatever the umask (cpack_canonical_archives.cmake). The programs themselves are made
 # reproducible by their flags (distribution_flags.cmake, and the Windows
 # toolchain's link without a time stamp).
 find_package(Python3 COMPONENTS Interpreter REQUIRED)

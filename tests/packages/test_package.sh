@@ -28,6 +28,9 @@ set -euo pipefail
 
 kind=$1 package=$2 version=$3
 homepage=${KALDRUN_HOMEPAGE:?the project address the pages must name, from the build}
+# The address as an HTML attribute holds it: an address with a query
+# (?a=1&b=2) has its & written &amp;.
+html_homepage=$(sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g; s/"/\&quot;/g' <<< "$homepage")
 maintainer=${KALDRUN_MAINTAINER:?the maintainer of the packages, from the build}
 tests=$(cd "$(dirname "$0")/.." && pwd)
 sources=$(dirname "$tests")
@@ -83,7 +86,7 @@ check_html_manual() {
         title="$(echo "${name%.*}" | tr a-z A-Z)(${name##*.})"
         [ "$(head -n 1 "$page")" = "<!DOCTYPE html>" ] || fail "manual/$name.html does not start as an HTML page"
         grep -qF "<title>$title</title>" "$page" || fail "manual/$name.html is not titled $title"
-        grep -qF "href=\"$homepage\"" "$page" || fail "manual/$name.html does not link to the address $homepage"
+        grep -qF "href=\"$html_homepage\"" "$page" || fail "manual/$name.html does not link to the address $homepage"
         grep -qF "href=\"index.html\"" "$page" || fail "manual/$name.html does not link to the index"
     done
     for name in "${pages[@]}"; do
@@ -125,7 +128,7 @@ check_html_manual() {
             }
         }
         exit $bad;
-    ' "$manual" "$homepage" "${pages[@]}" > "$scratch/links" 2>&1; then
+    ' "$manual" "$html_homepage" "${pages[@]}" > "$scratch/links" 2>&1; then
         fail "the manual's links:"
         cat "$scratch/links"
     fi
