@@ -16,5 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No link time in the .exe header, so that the same sources give the same
-# .exe files (the packages are reproducible).
+# .exe files (the packages are reproducible). The strip of a package's
+# programs then writes SOURCE_DATE_EPOCH there, the last commit's time.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
