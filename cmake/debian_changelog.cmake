@@ -165,7 +165,11 @@ function(kaldrun_debian_changelog news version maintainer output)
     string(REPLACE "${open_bracket}" "[" changelog "${changelog}")
     string(REPLACE "${close_bracket}" "]" changelog "${changelog}")
     string(REPLACE "${backslash}" "\\" changelog "${changelog}")
-    file(WRITE "${output}" "${changelog}")
+    # Written only when it changed, so that a new configure compresses and
+    # installs nothing again.
+    file(WRITE "${output}.new" "${changelog}")
+    file(COPY_FILE "${output}.new" "${output}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${output}.new")
     if(NOT CMAKE_SCRIPT_MODE_FILE)
         # A new entry in NEWS.md configures again.
         set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${news}")

@@ -48,10 +48,9 @@ install(TARGETS ${KALDRUN_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack's, or `cmake --install --strip`) strips as
 # Debian's package tools do: also the compilers' names and versions, in the
 # section .comment, which nothing reads.
-find_program(KALDRUN_OBJCOPY objcopy REQUIRED)
 foreach(tool IN LISTS KALDRUN_TOOLS)
     install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${KALDRUN_OBJCOPY}\" --remove-section=.comment
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${tool}\" COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endforeach()
